@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -12,6 +15,22 @@ namespace {
 
 using Vec = std::vector<Int>;
 constexpr Int kJunk = -3;  // scratch contents on entry must not matter
+
+// Runs body on a thread with a stack of only 64 KiB: a walk that went one
+// call deeper for every block of a 2000-block network would overflow it.
+void onSmallStack(const std::function<void()>& body) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 64 * 1024);
+  pthread_t thread;
+  void* (*run)(void*) = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
 
 // Runs LOOPFN over a given adjacency; the count array has one spare entry
 // past NEDGE, which must stay untouched.
@@ -146,8 +165,11 @@ TEST(LoopfnTest, LongChainHasNoLoopAndLongLoopHasOne) {
   Vec order(n), src(n), dst(n), skip(n, 0);
   for (Int b = 1; b <= n; ++b) order[b - 1] = b, src[b - 1] = b, dst[b - 1] = b % n + 1;
   const Net loop(n, order, 1, n, src, dst, skip);
-  EXPECT_EQ(countLoops(n, loop.first, loop.count, loop.dests, loop.nedge, loop.group, 10000),
-            Vec(n, 1));
+  Vec loops;
+  onSmallStack([&] {
+    loops = countLoops(n, loop.first, loop.count, loop.dests, loop.nedge, loop.group, 10000);
+  });
+  EXPECT_EQ(loops, Vec(n, 1));
   skip[n - 1] = 1;  // leave out n->1: a chain
   const Net chain(n, order, 1, n, src, dst, skip);
   ASSERT_EQ(chain.nedge, n - 1);
