@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -12,6 +15,22 @@ namespace {
 
 using Vec = std::vector<Int>;
 constexpr Int kOld = -7;  // what the output arrays hold before the call
+
+// Runs body on a thread with a stack of only 64 KiB: a walk that went one
+// call deeper for every block of a 2000-block network would overflow it.
+void onSmallStack(const std::function<void()>& body) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 64 * 1024);
+  pthread_t thread;
+  void* (*run)(void*) = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
 
 // A network with the identity order, its destination-block adjacency over
 // positions 1..NBLOCK, and PARTIT's arrays.
@@ -128,7 +147,7 @@ TEST(PartitTest, LongChainAndLongLoopNeedNoDeepStack) {
   for (const Vec& given : {forward, backward}) {
     Net chain(n, src, dst);
     Vec list = given;
-    chain.partit(list);
+    onSmallStack([&] { chain.partit(list); });
     EXPECT_EQ(list, forward);
     EXPECT_EQ(chain.ncomp, n);
     EXPECT_EQ(startsOf(chain), forward);
@@ -136,7 +155,7 @@ TEST(PartitTest, LongChainAndLongLoopNeedNoDeepStack) {
   src.push_back(n), dst.push_back(1);
   Net loop(n, src, dst);
   Vec list = backward;
-  loop.partit(list);
+  onSmallStack([&] { loop.partit(list); });
   EXPECT_EQ(loop.ncomp, 1);
   EXPECT_EQ(startsOf(loop), Vec{1});
   Vec expect(n);  // reached from n: n, 1, 2, ..., n-1
