@@ -4,7 +4,119 @@
 
 namespace floseq {
 
-// SEQGRP: the group driver called once by SEQNET.
+// SEQGRP: the group driver, called once by SEQNET with the caller's arrays
+// and the slices of the work array.
+//
+// Purpose.  Forms the groups of the positions ILO..IHI (the strongly
+// connected components of all edges of the range), places them so that every
+// edge between two groups runs forward, and prepares every group of two or
+// more blocks for the tear search:
+//   a. parallel streams (same source, same destination) are merged into the
+//      highest-numbered one, which carries their summed weight and marks;
+//   b. LOOPFN counts the loops through every remaining edge of the group
+//      (at most max_loop-1 loops in all);
+//   c. the weights are rescaled from stream_weight SW, loop_weight LW and the
+//      loop counts.  Over the light edges (weight w < 20000) of the group,
+//      WMAX/WSUM are the largest/summed weights and CMAX/CSUM the
+//      largest/summed loop counts (0 when the group has no light edge; WMAX
+//      is the largest light weight even when all of them are negative).  In
+//      double precision, with K = 4196401/2097152 (2.001 in single precision):
+//        if CSUM != 0 and WSUM != 0:
+//          T = (SW*WSUM + LW*CSUM) * K / (SW+LW) / (SW+LW),
+//          FW = SW * T / WSUM,  FC = T * LW / CSUM;
+//        otherwise FW = 1, FC = 0;
+//        FH = 0.001 if CMAX = 0 and WMAX = 0,
+//             else (WMAX*FW + 1 + CMAX*FC) * 10 / 100000;
+//      an edge of loop count c gets the integer part (toward zero) of
+//      (c*FC + 0.5) + w*FW when w < 20000 and of w*FH otherwise; a result
+//      below 1, not a number, or above 10**12 gives weight 1 (the cap keeps
+//      every sum of tear weights within 64 bits whatever the parameters);
+//   d. every edge carrying a user-tear mark is cut instead: weight 0,
+//      state -2;
+//   e. when something was cut, the group is split by PARTIT into the
+//      strongly connected sub-ranges of what remains (placed so that the
+//      remaining edges between them run forward); the group stays one
+//      group in IBPOS;
+//   f. TEARSR orders every sub-range of two or more blocks.
+// Groups of one block are left alone: no scaling, no tear search, their
+// streams keep the weights as read.  Writes nothing to any file itself.
+//
+// Arguments (arrays numbered from 1; NB = NBLOCK, NS = NSTREAM):
+//
+//   NBLOCK  (in)     Number of blocks.  NB < 1: nothing is done.
+//   NSTREAM (in)     Number of streams.
+//   ILO     (in)     First position of the range to sequence, >= 1.
+//   IHI     (in)     Last position of the range, <= NB.
+//   IORDB   (in/out) Length NB.  In: an order holding every block once.
+//                    Out: the calculation order; entries outside ILO..IHI
+//                    unchanged.  Left as on entry when NB < 2 or NS < 1.
+//   IMAP    (out)    Length NB.  Out: IMAP(IORDB(p)) = p for p = 1..NB
+//                    (a block missing from IORDB gets 0).
+//   SBLK    (in)     Length NS.  Source block of each stream, 0 = none.
+//   DBLK    (in)     Length NS.  Destination block of each stream, 0 = none.
+//   IWGT    (in)     Length NS.  Weight of each stream as read.
+//   IWB1    (work)   Length NB.  Visit stack of LOOPFN; TEARSR scratch.
+//   IWB2    (work)   Length NB.  Visit numbers of PARTIT, scan offsets of
+//                    LOOPFN; TEARSR scratch.
+//   IEFRST  (work)   Length NB.  Adjacency: first edge of each block.
+//   IECNT   (work)   Length NB.  Adjacency: edge count of each block.
+//   IELIST  (work)   Length NS.  Adjacency: the edge list.
+//   IWB5    (work)   Length NB.  Low links of PARTIT, block states of
+//                    LOOPFN; TEARSR scratch.
+//   IWB6    (work)   Length NB.  Path of LOOPFN; TEARSR scratch.
+//   LPCNT   (work)   Length NS.  Loop count of each edge position of the
+//                    group being treated; TEARSR scratch.
+//   IWB7    (work)   Length NB.  Walk parents of PARTIT; TEARSR scratch.
+//   IPARAM  (in)     Length >= 5.  Entries 2, 3, 4 (stream_weight,
+//                    loop_weight, max_loop) are read here; the whole array
+//                    goes on to TEARSR, which reads entries 1 and 5.
+//   IWS3    (work)   Length NS.  Set to 0 and used as the all-zero skip list
+//                    of the first partition; TEARSR scratch afterwards.
+//   IWS4    (work)   Length NS.  TEARSR scratch.
+//   SDNAME  (in)     2*NS words.  Stream diagnostic names, for TEARSR traces.
+//   BDNAME  (in)     NWBNAM*NB words.  Block diagnostic names, for traces.
+//   NWBNAM  (in)     Words per BDNAME entry.
+//   IWB8    (work)   Length NB.  Scan state and new order of PARTIT;
+//                    TEARSR scratch.
+//   NUTEAR  (in)     Number of entries of IUTEAR, >= 0.
+//   IUTEAR  (in)     Length NUTEAR.  User tears by stream number; the
+//                    absolute value of each entry is used, entries whose
+//                    absolute value is 0 or above NS are ignored.
+//   IWGTS   (out)    Length NS.  Working weight of each stream: IWGT as
+//                    read, then inside each group of two or more blocks the
+//                    new weight of every edge still active (>= 1, <= 10**12)
+//                    and 0 for a cut user tear.  A merged stream keeps the
+//                    weight it had before the merge.  These are the weights
+//                    the tear search summed.  IWGTS, IUMARK and ISTAT are
+//                    not touched when NB < 2 or NS < 1.
+//   IUMARK  (out)    Length NS.  User-tear mark: 1 for each stream named in
+//                    IUTEAR, 0 otherwise; a representative of parallel
+//                    streams holds the sum of their marks.
+//   ISTAT   (out)    Length NS.  Stream state: 0 active; s > 0 merged into
+//                    its parallel stream s; -2 cut as a user tear.  Only
+//                    streams of state 0 take part in the tear search.
+//   NGROUP  (in/out) Number of groups.  Unchanged when NB < 2 or NS < 1;
+//                    otherwise the number of components of ILO..IHI (0 when
+//                    ILO > IHI).
+//   IBPOS   (in/out) Room for NB+1 entries.  Unchanged when NB < 2 or
+//                    NS < 1.  Otherwise IBPOS(g) is the first position of
+//                    group g, g = 1..NGROUP, and IBPOS(NGROUP+1) = IHI+1;
+//                    the entries past NGROUP+1 hold what the partition's
+//                    component stack left there.
+//   IWB9    (work)   Length NB.  TEARSR scratch.
+//   IWB10   (work)   Length NB.  TEARSR scratch.
+//   ISUBR   (work)   Length NB.  Starts of the sub-ranges of the group being
+//                    treated, relative to its first position (1 first).
+//   IDGCHN  (in)     Diagnostics channel, handed to TEARSR.
+//   IDIAG   (in)     Diagnostic level, handed to TEARSR.
+//
+// On return the groups follow one another with every edge between two
+// groups running from the earlier to the later group, and the blocks of
+// each group stand in the order the tear search left (or, for a group whose
+// cuts leave no sub-range of two blocks, the order of the split).
+// Preconditions (not checked): every non-zero SBLK/DBLK entry lies in
+// 1..NB; 1 <= ILO, IHI <= NB.  Weights of parallel streams and light weights
+// are summed held at the 64-bit limits, never wrapping.
 void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IHI, Int* IORDB,
             Int* IMAP, const Int* SBLK, const Int* DBLK, const Int* IWGT, Int* IWB1, Int* IWB2,
             Int* IEFRST, Int* IECNT, Int* IELIST, Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7,

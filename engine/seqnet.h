@@ -23,21 +23,38 @@
 //   SBLK    (in)      Length NSTREAM. Source block of each stream, 0 = none.
 //   DBLK    (in)      Length NSTREAM. Destination block of each stream, 0 = none.
 //   IWGT    (in)      Length NSTREAM. Weight of each stream; the engine works
-//                     on a copy (a higher weight makes a stream less likely
-//                     to be torn; 0 is best passed as a user tear).
+//                     on a copy. A higher weight makes a stream less likely
+//                     to be torn. Inside each group the weights of parallel
+//                     streams are summed, then every weight below 20000 is
+//                     rescaled together with the number of loops through
+//                     the stream (see IPARAM), and every weight w of 20000
+//                     or more ("heavy") becomes about w/10000 times the
+//                     largest rescaled light weight (w/1000 in a group
+//                     without light streams). The command driver reads
+//                     weights of at most 8 digits; sums are held at the
+//                     64-bit limits, never wrapped.
 //   IPARAM  (in)      Length >= 5. init_option (start order of the tear
 //                     search, 1..4, default 1), stream_weight (0..100,
 //                     default 1), loop_weight (0..100, default 1), max_loop
 //                     (bound of the loop enumeration, default 10000; at most
 //                     max_loop-1 loops are counted), search (1..9, default 6;
 //                     values outside 1..9 act as 5). Other entries unread.
+//                     stream_weight and loop_weight set the shares of the
+//                     weight and of the loop count in the rescaled weight
+//                     (loop_weight 0: about 2.001 times the weight;
+//                     stream_weight 0: about 2.001 times the loop count).
+//                     A rescaled weight below 1, or above 10**12 (only with
+//                     extreme parameters), becomes 1.
 //   NUTEAR  (in)      Number of entries of IUTEAR, >= 0.
 //   IUTEAR  (in)      Length NUTEAR. Streams the user prefers as tears, by
 //                     number. The absolute value of each entry is used;
-//                     entries 0 or above NSTREAM are ignored. A user tear is
-//                     cut out of its group before the search; it is still
-//                     reported as a tear only when the final order leaves
-//                     its source at or after its destination.
+//                     entries 0 or above NSTREAM are ignored. A user tear
+//                     that joins two blocks of one group (of two or more
+//                     blocks) is cut out of the group before the search,
+//                     together with the streams parallel to it; elsewhere
+//                     it has no effect. Like any stream it is a tear only
+//                     when the final order leaves its source at or after
+//                     its destination.
 //   SDNAME  (in)      Length 2*NSTREAM words. Diagnostic name of each stream,
 //                     two words per stream; each word holds 4 characters
 //                     followed by 4 blanks (floseq::packNameWord). Used only
@@ -67,8 +84,11 @@
 //   IDGCHN  (in)      Diagnostics channel (floseq::attachChannel); traces
 //                     are written there according to IDIAG.
 //   IDIAG   (in)      Diagnostic level: 0 or below no trace; 1..6 only the
-//                     redundant-tear trace and negative-gain lines; 7..8
-//                     also the best order of every search; 9 everything.
+//                     trace of tears put back as redundant; 7..8 also the
+//                     best order of every search; 9 also the stream table
+//                     and every pass of every search. A "BAD - JK =" line
+//                     (a move that made the tears heavier) is written at
+//                     every level.
 //   NWNEED  (out)     0 when IWORK sufficed; otherwise 11*NBLOCK + 7*NSTREAM,
 //                     the number of words needed.
 //

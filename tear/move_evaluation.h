@@ -4,7 +4,82 @@
 
 namespace floseq {
 
-// TEAREV: one move of the tear search; returns the gain in GAIN.
+// TEAREV: one move of the tear search.  Takes block X of the range LO..HI,
+// moves it to one end of the working order IWB1 and carries it back, as the
+// head of a cluster of consecutive blocks that grows on the way, to the place
+// of lowest tear weight that the walk can reach; returns in GAIN how much
+// the tear weight of the range dropped.
+//
+// Terms.  A stream takes part when both its blocks stand in LO..HI and it is
+// listed in the adjacency below; it is a tear when its source stands at or
+// after its destination (a stream from a block to itself is always one).  The
+// tear weight is the sum of IWGTS over the tears.  The cluster is a run of
+// positions v..e that moves as one, keeping its blocks in their order.  For a
+// block y outside it, its outflow weight is the weight of the streams from the
+// cluster to y (y is a successor), its inflow weight that of the streams from
+// y into the cluster (y is a feeder); successors and feeders are listed in the
+// order in which their weight first became non-zero.
+//
+// MODE   (in)  8*r + 2 + d.  d = MODE & 1 is the direction:
+//              d = 1, forward walk: X goes to LO first (the blocks before it
+//                move one later), then the cluster travels towards HI.  Each
+//                step chooses, among the feeders after the cluster, the place
+//                right after one of them at which the weight of the feeders
+//                passed minus that of the successors passed is largest (the
+//                value K of the step); then the cluster slides on to just
+//                before the nearest successor beyond that place (beyond its
+//                own end when no place was taken), and that successor joins
+//                it, unless it stands at HI.  The walk ends when no successor
+//                is left ahead.
+//              d = 0, backward walk: the mirror image.  X goes to HI, the
+//                cluster travels towards LO, places lie right before a
+//                successor, the cluster slides to just after the nearest
+//                feeder and takes it in, unless it stands at LO.  One
+//                asymmetry: while the cluster is X alone at HI, a feeder at
+//                HI-1 ends the walk (the cluster may not start at HI), where
+//                the forward walk takes in a successor at LO+1.
+//              r = (MODE / 8) mod 4 is the tie rule among places of equal
+//              value: 0: a place is only taken when its value is above 0,
+//              and of equal values the first in list order wins; 1: a value
+//              of 0 counts, and of equal values the place nearest to the
+//              cluster wins; 2: a value of 0 counts, the farthest wins.
+//              (A value 3 acts as 0.)  Bit 1 is always set, bit 2 clear; the
+//              tear search passes 2, 3, 10, 11, 18 and 19.
+// X      (in)  the block to move; it stands at some position of LO..HI.
+// LO, HI (in)  the range of positions, LO <= HI.
+// IWB1   (in/out) length >= HI.  The working order: IWB1(q) is the block at
+//              position q.  Only LO..HI is read or changed; on exit it holds
+//              the same blocks in the new order.
+// IMAP   (in/out) one entry per block.  IMAP(IWB1(q)) = q for q = LO..HI on
+//              entry, and again on exit; entries of other blocks are not
+//              touched.
+// IEFRST, IECNT, IELIST (in)  the out-stream adjacency of the range: block b
+//              leaves by the streams IELIST(IEFRST(b) .. IEFRST(b)+IECNT(b)-1),
+//              exactly the streams that take part and leave b, in decreasing
+//              stream number.
+// IWB5, IWB6, LPCNT (in)  the in-stream adjacency in the same form: block b
+//              is entered by the streams LPCNT(IWB5(b) .. IWB5(b)+IWB6(b)-1).
+// SBLK, DBLK (in)  source and destination block of each stream.
+// IWGTS  (in)  the weight of each stream; streams that take part weigh 0 or
+//              more (the tear search passes 1 or more).
+// IWS3   (work) length >= HI-LO+1.  Scratch; on exit it means nothing.
+// IWS4   (work) length >= HI-LO+1.  Scratch; on exit it means nothing.
+// IWB9   (work) one entry per block, 0 for every block on entry; the outflow
+//              weights during the call, 0 for every block again on exit.
+// IWB10  (work) one entry per block, 0 for every block on entry; the inflow
+//              weights during the call, 0 for every block again on exit.
+// IWB7   (work) length >= HI.  The copy area of the cluster; on exit it
+//              means nothing.
+// GAIN   (out) the tear weight of the range before the call minus the tear
+//              weight after it, exactly.  Only the first move to the end of
+//              the range can lose weight, so GAIN may be negative.
+//
+// The caller may rely on: GAIN is the exact drop of the tear weight; IWB9 and
+// IWB10 are 0 for every block on return; IMAP(IWB1(q)) = q for q = LO..HI
+// on return, and the range holds the same blocks.  A forward walk of a block
+// without in-streams, and a backward walk of one without out-streams, only
+// moves it to LO or to HI.  TEAREV writes nothing to any file, allocates
+// nothing and keeps nothing from one call to the next.
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IWB1, Int* IMAP,
             const Int* IEFRST, const Int* IECNT, const Int* IELIST, const Int* IWB5,
             const Int* IWB6, const Int* LPCNT, const Int* SBLK, const Int* DBLK,

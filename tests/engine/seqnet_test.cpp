@@ -3,29 +3,197 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace floseq {
 namespace {
 
+using V = std::vector<Int>;
+
+constexpr Int kQuiet = 99;  // a channel with no file attached
+
+struct Net {
+  Int nblock = 0;
+  V sblk, dblk, wgt;
+  V param{1, 1, 1, 10000, 6};
+  V utear{};
+  Int diag = 0;
+};
+
+Net network(Int nblock, V sblk, V dblk, V wgt) {
+  Net n;
+  n.nblock = nblock;
+  n.sblk = sblk;
+  n.dblk = dblk;
+  n.wgt = wgt;
+  return n;
+}
+
+// What SEQNET returns, with the arrays set up as the command driver does
+// (IORDB 1..NBLOCK unless given, NGROUP 0, IBPOS(1) = 1), plus sentinels.
+struct Out {
+  V order, map, bpos, work;
+  Int ngroup = 0, nwneed = -1;
+};
+
+Out runSeqnet(const Net& net, Int lworkShort = 0, V order = {}, Int ilo = 1, Int ihi = -1) {
+  const Int nb = net.nblock, ns = static_cast<Int>(net.sblk.size());
+  Out o;
+  o.order = order;
+  if (o.order.empty())
+    for (Int b = 1; b <= nb; ++b) o.order.push_back(b);
+  o.map.assign(nb, -7);
+  o.bpos.assign(nb + 1, -7);
+  o.bpos[0] = 1;
+  const Int lwork = 11 * nb + 7 * ns - lworkShort;
+  o.work.assign(lwork, -5);
+  V sd(2 * ns, packNameWord("STRM")), bd(2 * nb, packNameWord("BLCK"));
+  const Int nutear = static_cast<Int>(net.utear.size()), nwbnam = 2;
+  if (ihi < 0) ihi = nb;
+  SEQNET(nb, ns, net.sblk.data(), net.dblk.data(), net.wgt.data(), net.param.data(), nutear,
+         net.utear.data(), sd.data(), bd.data(), nwbnam, lwork, o.work.data(), ilo, ihi,
+         o.order.data(), o.map.data(), o.ngroup, o.bpos.data(), kQuiet, net.diag, o.nwneed);
+  return o;
+}
+
+Net loop3() { return network(3, {1, 2, 3}, {2, 3, 1}, {10, 1, 5}); }
+
 TEST(SeqnetTest, TooSmallWorkArrayAnswersWithTheSizeAndTouchesNothing) {
-  const Int nblock = 3, nstream = 2;
-  std::vector<Int> sblk{1, 2}, dblk{2, 3}, wgt{1, 1}, param{1, 1, 1, 10000, 6};
-  std::vector<Int> names(2 * 3, packNameWord("AAAA"));
-  std::vector<Int> order{1, 2, 3}, map{7, 7, 7}, bpos{1, 0, 0, 0};
-  const Int need = 11 * nblock + 7 * nstream;
-  std::vector<Int> work(need - 1, -5);
-  Int ngroup = 0, nwneed = -1, nutear = 0, nwbnam = 2, lwork = need - 1, ilo = 1, ihi = 3;
-  Int chan = 0, diag = 5;
-  SEQNET(nblock, nstream, sblk.data(), dblk.data(), wgt.data(), param.data(), nutear, nullptr,
-         names.data(), names.data(), nwbnam, lwork, work.data(), ilo, ihi, order.data(),
-         map.data(), ngroup, bpos.data(), chan, diag, nwneed);
-  EXPECT_EQ(nwneed, need);
-  EXPECT_EQ(order, (std::vector<Int>{1, 2, 3}));
-  EXPECT_EQ(map, (std::vector<Int>{7, 7, 7}));
-  EXPECT_EQ(ngroup, 0);
-  EXPECT_EQ(bpos, (std::vector<Int>{1, 0, 0, 0}));
-  EXPECT_EQ(work, std::vector<Int>(need - 1, -5));
+  const Out o = runSeqnet(loop3(), 1);
+  EXPECT_EQ(o.nwneed, 11 * 3 + 7 * 3);
+  EXPECT_EQ(o.order, (V{1, 2, 3}));
+  EXPECT_EQ(o.map, (V{-7, -7, -7}));
+  EXPECT_EQ(o.ngroup, 0);
+  EXPECT_EQ(o.bpos, (V{1, -7, -7, -7}));
+  EXPECT_EQ(o.work, V(11 * 3 + 7 * 3 - 1, -5));
+}
+
+TEST(SeqnetTest, ExactWorkArrayIsEnough) {
+  // The work array is exactly 11*NB + 7*NS words: the sanitizer build
+  // catches any word used beyond it.
+  const Out o = runSeqnet(loop3());
+  EXPECT_EQ(o.nwneed, 0);
+  EXPECT_EQ(o.ngroup, 1);
+  EXPECT_EQ(o.bpos[0], 1);
+  EXPECT_EQ(o.bpos[1], 4);
+  EXPECT_EQ(o.order, (V{3, 1, 2}));  // stream 2, weight 4 after scaling, torn
+  EXPECT_EQ(o.map, (V{2, 3, 1}));
+}
+
+TEST(SeqnetTest, NoBlockChangesNothingButTheAnswer) {
+  const Net net = network(0, {0, 0}, {0, 0}, {1, 1});
+  const Out o = runSeqnet(net);
+  EXPECT_EQ(o.nwneed, 0);
+  EXPECT_EQ(o.ngroup, 0);
+  EXPECT_EQ(o.bpos, (V{1}));
+  EXPECT_EQ(o.work, V(14, -5));
+}
+
+TEST(SeqnetTest, OneBlockOrNoStreamOnlyFillsThePositions) {
+  const Out one = runSeqnet(network(1, {1}, {1}, {3}));
+  EXPECT_EQ(one.nwneed, 0);
+  EXPECT_EQ(one.order, (V{1}));
+  EXPECT_EQ(one.map, (V{1}));
+  EXPECT_EQ(one.ngroup, 0);
+  EXPECT_EQ(one.bpos, (V{1, -7}));
+
+  const Out none = runSeqnet(network(3, {}, {}, {}), 0, {2, 3, 1});
+  EXPECT_EQ(none.nwneed, 0);
+  EXPECT_EQ(none.order, (V{2, 3, 1}));
+  EXPECT_EQ(none.map, (V{3, 1, 2}));
+  EXPECT_EQ(none.ngroup, 0);
+  EXPECT_EQ(none.bpos, (V{1, -7, -7, -7}));
+}
+
+TEST(SeqnetTest, NoEdgeReversesTheOrderIntoGroupsOfOne) {
+  // Streams without a source, without a destination, without either.
+  const Out o = runSeqnet(network(3, {0, 2, 0}, {1, 0, 0}, {1, 1, 1}));
+  EXPECT_EQ(o.order, (V{3, 2, 1}));
+  EXPECT_EQ(o.map, (V{3, 2, 1}));
+  EXPECT_EQ(o.ngroup, 3);
+  EXPECT_EQ(o.bpos, (V{1, 2, 3, 4}));
+}
+
+TEST(SeqnetTest, ChainRunsForwardWhateverTheInitialOrder) {
+  for (const V& start : {V{1, 2, 3}, V{3, 1, 2}, V{3, 2, 1}}) {
+    const Out o = runSeqnet(network(3, {1, 2}, {2, 3}, {1, 1}), 0, start);
+    EXPECT_EQ(o.order, (V{1, 2, 3}));
+    EXPECT_EQ(o.ngroup, 3);
+    EXPECT_EQ(o.bpos, (V{1, 2, 3, 4}));
+  }
+}
+
+// Guarantees 1 to 5 of the engine on seeded random networks, each checked
+// against an independent reachability closure over the edges of the range.
+TEST(SeqnetTest, RandomNetworksKeepTheGuarantees) {
+  std::mt19937_64 rng(20261222);
+  auto pick = [&rng](Int lo, Int hi) {
+    return std::uniform_int_distribution<Int>(lo, hi)(rng);
+  };
+  for (int round = 0; round < 400; ++round) {
+    Net net;
+    net.nblock = pick(2, 9);
+    const Int nb = net.nblock, ns = pick(1, 3 * nb);
+    for (Int s = 0; s < ns; ++s) {
+      net.sblk.push_back(pick(0, 9) == 0 ? 0 : pick(1, nb));
+      net.dblk.push_back(pick(0, 9) == 0 ? 0 : pick(1, nb));
+      const Int kind = pick(0, 9);
+      net.wgt.push_back(kind == 0 ? pick(20000, 90000) : kind == 1 ? pick(-3, 0) : pick(1, 30));
+    }
+    net.param = {pick(1, 4), pick(0, 3), pick(0, 3), pick(0, 1) ? 10000 : pick(0, 4), pick(1, 9)};
+    for (Int u = pick(0, 3); u > 0; --u) net.utear.push_back(pick(-ns - 1, ns + 1));
+    net.diag = pick(0, 9);  // traces built and written to a channel without file
+    V start;
+    for (Int b = 1; b <= nb; ++b) start.push_back(b);
+    std::shuffle(start.begin(), start.end(), rng);
+    const Int ilo = pick(1, nb), ihi = pick(ilo, nb);
+    SCOPED_TRACE(testing::Message() << "round " << round << " range " << ilo << ".." << ihi);
+
+    const Out o = runSeqnet(net, 0, start, ilo, ihi);
+    ASSERT_EQ(o.nwneed, 0);
+
+    // 1. Same blocks in the range, the rest untouched.
+    for (Int p = 1; p < ilo; ++p) EXPECT_EQ(o.order[p - 1], start[p - 1]);
+    for (Int p = ihi + 1; p <= nb; ++p) EXPECT_EQ(o.order[p - 1], start[p - 1]);
+    V a(start.begin() + (ilo - 1), start.begin() + ihi), b(o.order.begin() + (ilo - 1),
+                                                          o.order.begin() + ihi);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    ASSERT_EQ(a, b);
+    // 2. IMAP is the inverse.
+    for (Int p = 1; p <= nb; ++p) ASSERT_EQ(o.map[o.order[p - 1] - 1], p);
+    // 3. Group starts increase from ILO to IHI+1.
+    ASSERT_GE(o.ngroup, 1);
+    ASSERT_EQ(o.bpos[0], ilo);
+    for (Int g = 1; g <= o.ngroup; ++g) ASSERT_LT(o.bpos[g - 1], o.bpos[g]);
+    ASSERT_EQ(o.bpos[o.ngroup], ihi + 1);
+    V group(nb + 1, 0);  // group of each block of the range, 0 outside
+    for (Int g = 1; g <= o.ngroup; ++g)
+      for (Int p = o.bpos[g - 1]; p < o.bpos[g]; ++p) group[o.order[p - 1]] = g;
+    // Reachability over the edges of the range (Floyd-Warshall).
+    std::vector<std::vector<bool>> reach(nb + 1, std::vector<bool>(nb + 1, false));
+    for (Int s = 0; s < ns; ++s) {
+      const Int u = net.sblk[s], v = net.dblk[s];
+      if (u == 0 || v == 0 || group[u] == 0 || group[v] == 0) continue;
+      reach[u][v] = true;
+      // 4. Edges between groups run forward.
+      if (group[u] != group[v]) {
+        EXPECT_LT(group[u], group[v]) << "stream " << s + 1;
+      }
+    }
+    for (Int k = 1; k <= nb; ++k)
+      for (Int i = 1; i <= nb; ++i)
+        for (Int j = 1; j <= nb; ++j)
+          if (reach[i][k] && reach[k][j]) reach[i][j] = true;
+    // 5. Same group exactly when each block reaches the other.
+    for (Int i = 1; i <= nb; ++i)
+      for (Int j = 1; j <= nb; ++j)
+        if (i != j && group[i] != 0 && group[j] != 0) {
+          EXPECT_EQ(group[i] == group[j], reach[i][j] && reach[j][i]) << i << " " << j;
+        }
+  }
 }
 
 }  // namespace

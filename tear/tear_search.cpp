@@ -1,0 +1,152 @@
+#include "tear/tear_search.h"
+
+#include <charconv>
+
+#include "engine/adjacency.h"
+#include "engine/text.h"
+#include "tear/move_evaluation.h"
+#include "tear/redundant_tears.h"
+#include "tear/start_order.h"
+#include "tear/trace.h"
+
+namespace floseq {
+
+namespace {
+
+// One row of the search table.
+struct SearchRow {
+  Int firstTrial, lastTrial, passLimit, stallLimit;
+};
+
+constexpr SearchRow kSearchTable[9] = {
+    {0, 1, 1, 1}, {0, 1, 2, 1}, {0, 5, 1, 1},  {0, 5, 2, 1},  {0, 5, 3, 1},
+    {0, 5, 5, 2}, {0, 5, 10, 2}, {0, 5, 20, 2}, {0, 5, 20, 3},
+};
+
+// Tear weight of the working order: out-streams whose destination does not
+// stand after their source.
+Int tearWeight(Int lo, Int hi, View1<const Int> ord, View1<const Int> map,
+               View1<const Int> first, View1<const Int> count, View1<const Int> edges,
+               View1<const Int> dst, View1<const Int> wgt) {
+  Int w = 0;
+  for (Int p = lo; p <= hi; ++p) {
+    const Int b = ord[p], end = first[b] + count[b];
+    for (Int e = first[b]; e < end; ++e) {
+      const Int s = edges[e];
+      if (map[dst[s]] <= p) w += wgt[s];
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& ISHI,
+            Int* IORDB, Int* IMAP, const Int* ISTAT, const Int* SBLK, const Int* DBLK,
+            const Int* IWGTS, Int* IWB1, Int* IWB2, Int* IEFRST, Int* IECNT, Int* IELIST,
+            Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7, const Int* IPARAM, Int* IWS3,
+            Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
+            Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG) {
+  const Int lo = ISLO, hi = ISHI, n = hi - lo + 1;
+  View1<Int> best(IORDB), map(IMAP), ord(IWB1), snap(IWB2), outflow(IWB9), inflow(IWB10);
+  View1<const Int> stat(ISTAT), src(SBLK), dst(DBLK), wgt(IWGTS), param(IPARAM);
+
+  // Set-up and the two adjacencies of the range.
+  for (Int p = lo; p <= hi; ++p) ord[p] = best[p];
+  for (Int b = 1; b <= NBLOCK; ++b) outflow[b] = 0, inflow[b] = 0;
+  const Int byStream = 1;
+  ADJLST(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, SBLK, DBLK, IEFRST, IECNT,
+         IELIST);
+  ADJLST(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, DBLK, SBLK, IWB5, IWB6,
+         LPCNT);
+
+  // Stream table.
+  if (IDIAG >= 9) {
+    writeLine(IDGCHN, "");
+    Line().blanks(6).text("STREAM    SOURCE    DEST         WEIGHT").writeTo(IDGCHN);
+    Line().blanks(6).text("---------------------------------------").writeTo(IDGCHN);
+    for (Int s = 1; s <= NSTREAM; ++s) {
+      const Int a = src[s], d = dst[s];
+      if (a == 0 || d == 0 || stat[s] != 0) continue;
+      if (map[a] < lo || map[a] > hi || map[d] < lo || map[d] > hi) continue;
+      Line()
+          .blanks(6).diagName(SDNAME + 2 * (s - 1))
+          .blanks(2).diagName(BDNAME + (a - 1) * NWBNAM)
+          .blanks(2).diagName(BDNAME + (d - 1) * NWBNAM)
+          .blanks(2).num(wgt[s], 8)
+          .writeTo(IDGCHN);
+    }
+  }
+
+  startOrder(NBLOCK, ISLO, ISHI, param[1], IORDB, IWB1, IMAP, IEFRST, IECNT, IELIST, DBLK,
+             IWGTS, IWB7, IWS3, IWS4);
+
+  auto trace = [&](const char* title, Int len, const Int* order) {
+    TEARTR(title, len, ISLO, ISHI, order, IMAP, NSTREAM, SBLK, DBLK, IWGTS, ISTAT, SDNAME,
+           BDNAME, NWBNAM, IDGCHN);
+  };
+
+  // Trials.
+  const Int search = param[5];
+  const SearchRow row = kSearchTable[(search >= 1 && search <= 9 ? search : 5) - 1];
+  Int bestWeight = 0;
+  for (Int t = row.firstTrial; t <= row.lastTrial; ++t) {
+    if (t % 2 == 0) {
+      for (Int p = lo; p <= hi; ++p) ord[p] = best[p];
+    } else {
+      const Int offset =
+          (t - row.firstTrial + 1) * (hi - lo) / (row.lastTrial - row.firstTrial + 3);
+      for (Int k = 0; k < n; ++k) ord[lo + k] = best[lo + (offset + k) % n];
+    }
+    for (Int p = lo; p <= hi; ++p) map[ord[p]] = p;
+
+    Int weight = tearWeight(lo, hi, View1<const Int>(IWB1), View1<const Int>(IMAP),
+                            View1<const Int>(IEFRST), View1<const Int>(IECNT),
+                            View1<const Int>(IELIST), dst, wgt);
+    if (t == row.firstTrial) bestWeight = weight;
+    if (IDIAG >= 9) trace("INITIAL ORDER", 13, IWB1);
+
+    const Int backward = 8 * (t / 2) + 2, forward = backward + 1;
+    Int stall = 0;
+    for (Int pass = 1; pass <= row.passLimit; ++pass) {
+      Int total = 0;
+      auto move = [&](const Int& mode, Int p) {
+        Int gain = 0;
+        TEAREV(mode, snap[p], ISLO, ISHI, IWB1, IMAP, IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT,
+               SBLK, DBLK, IWGTS, IWS3, IWS4, IWB9, IWB10, IWB7, gain);
+        if (gain < 0) {
+          char digits[24];
+          const auto end = std::to_chars(digits, digits + sizeof digits, p).ptr;
+          Line().text(" BAD - JK = ").text(std::string_view(digits, end - digits))
+              .writeTo(IDGCHN);
+        }
+        total += gain;
+      };
+      for (Int p = lo; p <= hi; ++p) snap[p] = ord[p];
+      for (Int p = lo; p <= hi; ++p) move(backward, p);
+      if (IDIAG >= 9) trace("AFTER BACKWARD", 14, IWB1);
+      for (Int p = lo; p <= hi; ++p) snap[p] = ord[p];
+      for (Int p = hi; p >= lo; --p) move(forward, p);
+      if (IDIAG >= 9) trace("AFTER FORWARD", 13, IWB1);
+      weight -= total;
+      if (total > 0) {
+        stall = 0;
+      } else if (++stall >= row.stallLimit) {
+        break;
+      }
+    }
+    if (weight < bestWeight) {
+      bestWeight = weight;
+      for (Int p = lo; p <= hi; ++p) best[p] = ord[p];
+    }
+  }
+
+  // Best order, then the redundant tears.
+  for (Int p = lo; p <= hi; ++p) ord[p] = best[p], map[best[p]] = p;
+  if (IDIAG >= 7) trace("FINAL/BEST", 10, IORDB);
+  removeRedundantTears(NBLOCK, NSTREAM, ISLO, ISHI, IORDB, IMAP, ISTAT, SBLK, DBLK, IWGTS,
+                       IWB1, IWB2, IEFRST, IECNT, IELIST, IWB5, IWB6, IWS4, IWB8, IWB9, SDNAME,
+                       BDNAME, NWBNAM, IDGCHN, IDIAG);
+}
+
+}  // namespace floseq

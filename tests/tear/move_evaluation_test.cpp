@@ -1,0 +1,385 @@
+#include "tear/move_evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace floseq {
+namespace {
+
+// The move as a plain, obviously literal walk: both lists are rescanned for
+// every candidate, the cluster is moved block by block at every step.  The
+// production routine must give the same order, positions and gain.
+void literalMove(Int mode, Int X, Int lo, Int hi, Int* iwb1, Int* imap, const Int* iefrst,
+                 const Int* iecnt, const Int* ielist, const Int* iwb5, const Int* iwb6,
+                 const Int* lpcnt, const Int* sblk, const Int* dblk, const Int* iwgts,
+                 Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& gain) {
+  View1<Int> IWB1(iwb1), IMAP(imap), SUC(iws3), FED(iws4), OUTW(iwb9), INW(iwb10),
+      COPY(iwb7);
+  View1<const Int> EF(iefrst), EC(iecnt), EL(ielist), IF(iwb5), IC(iwb6), IL(lpcnt),
+      SB(sblk), DB(dblk), W(iwgts);
+  const bool fwd = (mode & 1) != 0;
+  const Int rule = (mode / 8) % 4;
+  Int ns = 0, nf = 0, njoin = 0;
+  auto join = [&](Int F) {
+    for (Int k = EF[F]; k < EF[F] + EC[F]; ++k) {
+      const Int s = EL[k], y = DB[s];
+      if (W[s] != 0 && OUTW[y] == 0) SUC[++ns] = y;
+      OUTW[y] += W[s];
+    }
+    for (Int k = IF[F]; k < IF[F] + IC[F]; ++k) {
+      const Int s = IL[k], y = SB[s];
+      if (W[s] != 0 && INW[y] == 0) FED[++nf] = y;
+      INW[y] += W[s];
+    }
+    ++njoin;
+  };
+  auto purge = [&](Int v, Int e) {
+    Int m = 0;
+    for (Int i = 1; i <= ns; ++i) {
+      if (IMAP[SUC[i]] >= v && IMAP[SUC[i]] <= e) OUTW[SUC[i]] = 0;
+      else SUC[++m] = SUC[i];
+    }
+    ns = m;
+    m = 0;
+    for (Int i = 1; i <= nf; ++i) {
+      if (IMAP[FED[i]] >= v && IMAP[FED[i]] <= e) INW[FED[i]] = 0;
+      else FED[++m] = FED[i];
+    }
+    nf = m;
+  };
+  // Sum of the list weights at positions a..b.
+  auto sum = [&](View1<Int> list, Int n, View1<Int> wt, Int a, Int b) {
+    Int r = 0;
+    for (Int i = 1; i <= n; ++i)
+      if (IMAP[list[i]] >= a && IMAP[list[i]] <= b) r += wt[list[i]];
+    return r;
+  };
+  auto moveTo = [&](Int v, Int e, Int nv) {
+    const Int c = e - v + 1;
+    for (Int k = 1; k <= c; ++k) COPY[k] = IWB1[v + k - 1];
+    if (nv < v)
+      for (Int q = v - 1; q >= nv; --q) IWB1[q + c] = IWB1[q];
+    else
+      for (Int q = e + 1; q <= nv + c - 1; ++q) IWB1[q - c] = IWB1[q];
+    for (Int k = 1; k <= c; ++k) IWB1[nv + k - 1] = COPY[k];
+    for (Int q = lo; q <= hi; ++q) IMAP[IWB1[q]] = q;
+  };
+  gain = 0;
+  const Int p = IMAP[X];
+  if (fwd) {
+    if (p > lo) {
+      for (Int k = EF[X]; k < EF[X] + EC[X]; ++k)
+        if (IMAP[DB[EL[k]]] < p) gain += W[EL[k]];
+      for (Int k = IF[X]; k < IF[X] + IC[X]; ++k)
+        if (IMAP[SB[IL[k]]] < p) gain -= W[IL[k]];
+      moveTo(p, p, lo);
+    }
+    if (lo == hi || IC[X] == 0) return;
+    Int v = lo, e = lo, newest = X;
+    while (true) {
+      join(newest);
+      if (njoin % 10 == 0) purge(v, e);
+      Int t = rule == 1 ? hi + 1 : 0, K = 0;
+      for (Int i = 1; i <= nf; ++i) {
+        const Int q = IMAP[FED[i]];
+        if (q <= e) continue;
+        const Int total = sum(FED, nf, INW, e + 1, q) - sum(SUC, ns, OUTW, e + 1, q);
+        if (total > K || (total == K && ((rule == 2 && q > t) || (rule == 1 && q < t)))) {
+          t = q;
+          K = total;
+        }
+      }
+      const Int S = (lo < t && t <= hi) ? t : e;
+      Int f = -1;
+      for (Int i = 1; i <= ns; ++i)
+        if (IMAP[SUC[i]] > S && (f < 0 || IMAP[SUC[i]] < f)) f = IMAP[SUC[i]];
+      if (f >= 0) t = f - 1;
+      if (t < lo || t > hi) break;
+      gain += K;
+      moveTo(v, e, t - (e - v));
+      v = t - (e - v);
+      e = t;
+      if (f < 0) break;
+      if (t + 1 == hi) break;
+      e = t + 1;
+      newest = IWB1[e];
+    }
+  } else {
+    if (p < hi) {
+      for (Int k = IF[X]; k < IF[X] + IC[X]; ++k)
+        if (IMAP[SB[IL[k]]] > p) gain += W[IL[k]];
+      for (Int k = EF[X]; k < EF[X] + EC[X]; ++k)
+        if (IMAP[DB[EL[k]]] > p) gain -= W[EL[k]];
+      moveTo(p, p, hi);
+    }
+    if (lo == hi || EC[X] == 0) return;
+    Int v = hi, e = hi, newest = X;
+    while (true) {
+      join(newest);
+      if (njoin % 10 == 0) purge(v, e);
+      Int t = rule == 1 ? 0 : hi + 1, K = 0;
+      for (Int i = 1; i <= ns; ++i) {
+        const Int q = IMAP[SUC[i]];
+        if (q >= v) continue;
+        const Int total = sum(SUC, ns, OUTW, q, v - 1) - sum(FED, nf, INW, q, v - 1);
+        if (total > K || (total == K && ((rule == 2 && q < t) || (rule == 1 && q > t)))) {
+          t = q;
+          K = total;
+        }
+      }
+      Int g = -1;
+      bool toMove = false;
+      if (lo <= t && t <= hi - 1) {
+        if (nf == 0) toMove = true;
+      } else if (nf == 0) {
+        break;
+      }
+      if (!toMove) {
+        const Int S = (lo <= t && t <= hi - 1) ? t : v;
+        for (Int i = 1; i <= nf; ++i)
+          if (IMAP[FED[i]] < S && IMAP[FED[i]] > g) g = IMAP[FED[i]];
+        if (g >= 0) t = g + 1;
+        if (t < lo || t >= hi) break;
+      }
+      gain += K;
+      moveTo(v, e, t);
+      e = t + (e - v);
+      v = t;
+      if (g < 0) break;
+      if (g == lo) break;
+      v = g;
+      newest = IWB1[g];
+    }
+  }
+  for (Int i = 1; i <= ns; ++i) OUTW[SUC[i]] = 0;
+  for (Int i = 1; i <= nf; ++i) INW[FED[i]] = 0;
+}
+
+struct Stream {
+  Int from, to, weight;
+};
+
+// A network of nb blocks whose range lo..hi is under test, with everything
+// the move needs.  The adjacency is built the way the tear search builds it:
+// per block, the streams that take part, in decreasing stream number.
+struct Net {
+  Int nb, ns, lo, hi;
+  std::vector<Int> sblk, dblk, wgt, order, map;
+  std::vector<Int> efrst, ecnt, elist, ifrst, icnt, ilist;
+  std::vector<Int> ws3, ws4, wb9, wb10, wb7;
+
+  Net(Int nblocks, const std::vector<Stream>& streams, const std::vector<Int>& ord, Int l,
+      Int h)
+      : nb(nblocks), ns(static_cast<Int>(streams.size())), lo(l), hi(h), order(ord),
+        map(nblocks), efrst(nblocks, -7), ecnt(nblocks, -7), elist(ns, -7),
+        ifrst(nblocks, -7), icnt(nblocks, -7), ilist(ns, -7), ws3(ns, -7), ws4(ns, -7),
+        wb9(nblocks, 0), wb10(nblocks, 0), wb7(nblocks, -7) {
+    for (const Stream& s : streams) {
+      sblk.push_back(s.from);
+      dblk.push_back(s.to);
+      wgt.push_back(s.weight);
+    }
+    for (Int p = 1; p <= nb; ++p) map[order[p - 1] - 1] = p;
+    adjacency(sblk, dblk, efrst, ecnt, elist);
+    adjacency(dblk, sblk, ifrst, icnt, ilist);
+  }
+
+  bool inRange(Int b) const { return b != 0 && map[b - 1] >= lo && map[b - 1] <= hi; }
+  bool takesPart(Int s) const { return inRange(sblk[s - 1]) && inRange(dblk[s - 1]); }
+
+  void adjacency(const std::vector<Int>& own, const std::vector<Int>& other,
+                 std::vector<Int>& first, std::vector<Int>& count, std::vector<Int>& list) {
+    for (Int p = lo; p <= hi; ++p) count[order[p - 1] - 1] = 0;
+    for (Int s = 1; s <= ns; ++s)
+      if (own[s - 1] != 0 && other[s - 1] != 0 && takesPart(s)) ++count[own[s - 1] - 1];
+    Int f = 1;
+    for (Int p = lo; p <= hi; ++p) {
+      f += count[order[p - 1] - 1];
+      first[order[p - 1] - 1] = f;
+    }
+    for (Int s = 1; s <= ns; ++s)
+      if (own[s - 1] != 0 && other[s - 1] != 0 && takesPart(s))
+        list[--first[own[s - 1] - 1] - 1] = s;
+  }
+
+  Int tearWeight() const {
+    Int w = 0;
+    for (Int s = 1; s <= ns; ++s)
+      if (takesPart(s) && map[sblk[s - 1] - 1] >= map[dblk[s - 1] - 1]) w += wgt[s - 1];
+    return w;
+  }
+
+  std::vector<Int> range() const {
+    return std::vector<Int>(order.begin() + (lo - 1), order.begin() + hi);
+  }
+
+  template <class Move>
+  Int call(Move move, Int mode, Int x) {
+    Int gain = -999;
+    move(mode, x, lo, hi, order.data(), map.data(), efrst.data(), ecnt.data(), elist.data(),
+         ifrst.data(), icnt.data(), ilist.data(), sblk.data(), dblk.data(), wgt.data(),
+         ws3.data(), ws4.data(), wb9.data(), wb10.data(), wb7.data(), gain);
+    return gain;
+  }
+  Int call(Int mode, Int x) {
+    return call([](auto&&... a) { TEAREV(a...); }, mode, x);
+  }
+};
+
+// The examples of the move, each under the three tie rules of its direction.
+struct Example {
+  const char* what;
+  Int nb;
+  std::vector<Int> order;
+  std::vector<Stream> streams;
+  Int forward, x;
+  std::vector<Int> after[3];  // the order after the move under tie rules 0, 1, 2
+  Int gain;
+};
+
+const Example kExamples[] = {
+    {"two blocks, backward walk of block 1: out to the end and back (-1 + 1)",
+     2, {1, 2}, {{1, 2, 2}, {2, 1, 1}}, 0, 1, {{1, 2}, {1, 2}, {1, 2}}, 0},
+    {"two blocks, forward walk of block 2: the mirror image",
+     2, {1, 2}, {{1, 2, 2}, {2, 1, 1}}, 1, 2, {{1, 2}, {1, 2}, {1, 2}}, 0},
+    {"three blocks, backward walk of the last block: the tie rule picks the place",
+     3, {1, 2, 3}, {{2, 3, 1}, {3, 2, 1}, {1, 3, 1}, {3, 1, 1}}, 0, 3,
+     {{1, 2, 3}, {1, 3, 2}, {3, 1, 2}}, 0},
+    {"three blocks, forward walk of the first block: the mirror image",
+     3, {3, 2, 1}, {{3, 2, 1}, {2, 3, 1}, {3, 1, 1}, {1, 3, 1}}, 1, 3,
+     {{3, 2, 1}, {2, 3, 1}, {2, 1, 3}}, 0},
+    {"the end at hi: the cluster may not start at hi, nothing moves",
+     4, {1, 2, 3, 4}, {{3, 4, 5}, {4, 1, 1}, {3, 1, 5}, {1, 2, 1}, {2, 3, 1}}, 0, 4,
+     {{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}}, 0},
+    {"the mirrored end at lo: the cluster 4, 3 is carried behind block 1",
+     4, {4, 3, 2, 1}, {{4, 3, 5}, {1, 4, 1}, {1, 3, 5}, {2, 1, 1}, {3, 2, 1}}, 1, 4,
+     {{2, 1, 4, 3}, {2, 1, 4, 3}, {2, 1, 4, 3}}, 5},
+    {"forward walk of a block without in-streams: only the initial move",
+     3, {2, 1, 3}, {{1, 2, 1}, {2, 3, 1}, {3, 2, 1}}, 1, 1,
+     {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, 1},
+    {"backward walk of a block without out-streams: only the initial move",
+     3, {3, 1, 2}, {{2, 1, 1}, {3, 2, 1}, {2, 3, 1}}, 0, 1,
+     {{3, 2, 1}, {3, 2, 1}, {3, 2, 1}}, 1},
+};
+
+TEST(TearMoveTest, WorkedExamplesUnderEveryTieRule) {
+  for (const Example& ex : kExamples) {
+    for (Int rule = 0; rule <= 2; ++rule) {
+      SCOPED_TRACE(testing::Message() << ex.what << ", tie rule " << rule);
+      const Int mode = 8 * rule + 2 + ex.forward;
+      Net net(ex.nb, ex.streams, ex.order, 1, ex.nb);
+      const Int before = net.tearWeight();
+      EXPECT_EQ(net.call(mode, ex.x), ex.gain);
+      EXPECT_EQ(net.range(), ex.after[rule]);
+      EXPECT_EQ(before - net.tearWeight(), ex.gain);
+      for (Int b = 1; b <= ex.nb; ++b) EXPECT_EQ(net.order[net.map[b - 1] - 1], b);
+      EXPECT_EQ(net.wb9, std::vector<Int>(ex.nb, 0));
+      EXPECT_EQ(net.wb10, std::vector<Int>(ex.nb, 0));
+      // The literal walk agrees with every example as well.
+      Net lit(ex.nb, ex.streams, ex.order, 1, ex.nb);
+      EXPECT_EQ(lit.call(literalMove, mode, ex.x), ex.gain);
+      EXPECT_EQ(lit.range(), ex.after[rule]);
+    }
+  }
+}
+
+// A seeded random network: the blocks of lo..hi form one strongly connected
+// set (a ring through them in random order plus chords, some of them parallel
+// or from a block to itself); further blocks stand outside the range, with
+// streams of their own and streams into and out of the range, and a few
+// streams lack a block at one end.
+Net randomNet(std::mt19937_64& rng, Int n, Int extra, Int chords, Int maxWeight) {
+  auto pick = [&](Int a, Int b) { return std::uniform_int_distribution<Int>(a, b)(rng); };
+  const Int nb = n + extra;
+  std::vector<Int> order(nb);
+  for (Int i = 0; i < nb; ++i) order[i] = i + 1;
+  std::shuffle(order.begin(), order.end(), rng);
+  const Int lo = pick(1, extra + 1), hi = lo + n - 1;
+  std::vector<Int> inside(order.begin() + (lo - 1), order.begin() + hi), outside;
+  for (Int p = 1; p <= nb; ++p)
+    if (p < lo || p > hi) outside.push_back(order[p - 1]);
+  std::vector<Int> ring = inside;
+  std::shuffle(ring.begin(), ring.end(), rng);
+  std::vector<Stream> streams;
+  auto w = [&] { return pick(1, maxWeight); };
+  for (Int i = 0; i < n; ++i) streams.push_back({ring[i], ring[(i + 1) % n], w()});
+  for (Int i = 0; i < chords; ++i)
+    streams.push_back({inside[pick(0, n - 1)], inside[pick(0, n - 1)], w()});
+  for (Int i = 0; i < extra; ++i) {
+    const Int o = outside[i], b = inside[pick(0, n - 1)];
+    streams.push_back(pick(0, 1) ? Stream{o, b, w()} : Stream{b, o, w()});
+    streams.push_back({o, outside[pick(0, extra - 1)], w()});
+  }
+  streams.push_back({0, inside[0], w()});
+  streams.push_back({inside[n - 1], 0, w()});
+  std::shuffle(streams.begin(), streams.end(), rng);
+  return Net(nb, streams, order, lo, hi);
+}
+
+const Int kModes[] = {2, 3, 10, 11, 18, 19};
+
+// Sweeps as the tear search makes them, in every mode, on many random
+// ranges: after every call the gain is exactly the drop of the tear weight,
+// both weight arrays are clear, the positions match the order, the range
+// holds the same blocks and nothing outside it moved.
+TEST(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
+  std::mt19937_64 rng(20261222);
+  for (int round = 0; round < 300; ++round) {
+    const Int n = 2 + static_cast<Int>(rng() % 40);
+    Net net = randomNet(rng, n, static_cast<Int>(rng() % 4), static_cast<Int>(rng() % (2 * n)),
+                        round % 3 == 0 ? 3 : 100);
+    const std::vector<Int> outsideBefore = net.order;
+    std::vector<Int> blocks = net.range();
+    std::sort(blocks.begin(), blocks.end());
+    for (Int mode : kModes) {
+      for (Int k = 0; k < n; ++k) {
+        const Int x = blocks[rng() % n], before = net.tearWeight();
+        SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode << " x " << x);
+        const Int gain = net.call(mode, x);
+        ASSERT_EQ(gain, before - net.tearWeight());
+        ASSERT_EQ(net.wb9, std::vector<Int>(net.nb, 0));
+        ASSERT_EQ(net.wb10, std::vector<Int>(net.nb, 0));
+        for (Int q = 1; q <= net.nb; ++q) ASSERT_EQ(net.map[net.order[q - 1] - 1], q);
+        for (Int q = 1; q <= net.nb; ++q)
+          if (q < net.lo || q > net.hi) {
+            ASSERT_EQ(net.order[q - 1], outsideBefore[q - 1]);
+          }
+        std::vector<Int> now = net.range();
+        std::sort(now.begin(), now.end());
+        ASSERT_EQ(now, blocks);
+      }
+    }
+  }
+}
+
+// The routine against the literal walk: identical order, positions and gain
+// after every call of whole sweeps, for all six modes.
+TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
+  std::mt19937_64 rng(7001);
+  for (int round = 0; round < 330; ++round) {
+    const Int n = 2 + static_cast<Int>(rng() % (round < 300 ? 30 : 90));
+    Net net = randomNet(rng, n, static_cast<Int>(rng() % 3), static_cast<Int>(rng() % (2 * n)),
+                        round % 2 == 0 ? 2 : 100);
+    Net lit = net;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (Int mode : kModes) {
+        const std::vector<Int> snapshot = net.range();
+        for (Int k = 0; k < n; ++k) {
+          const Int x = (mode & 1) ? snapshot[n - 1 - k] : snapshot[k];
+          SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode << " x " << x);
+          ASSERT_EQ(net.call(mode, x), lit.call(literalMove, mode, x));
+          ASSERT_EQ(net.order, lit.order);
+          ASSERT_EQ(net.map, lit.map);
+          ASSERT_EQ(net.wb9, lit.wb9);
+          ASSERT_EQ(net.wb10, lit.wb10);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace floseq
