@@ -1,0 +1,117 @@
+#include "driver/command_line.h"
+
+#include <sys/stat.h>
+
+namespace floseq {
+
+namespace {
+
+const char* const HELP_TEXT[26] = {
+    "",
+    " Use FLOSEQ to determine recycle streams for a flowsheet.",
+    "",
+    " Syntax: FLOSEQ infile [outfile [diagfile]]",
+    "         infile is the required input file",
+    "         outfile is the output file (def=stdout)",
+    "         diagfile is the diagnostics file (def=nul)",
+    " Error messages are sent to diagfile and stderr",
+    "",
+    " The infile consists mainly of stream information one line per stream.",
+    "    stream_name src_blk_name dst_blk_name intg_weight",
+    " Names with spaces should be quoted as in \"Recycle Stream From HPFR\".",
+    " Non-existing source/destination blocks are entered as --- or \"\".",
+    "",
+    " The stream information can be preceeded by",
+    "    PARAM: init_option stream_weight loop_weight max_loop search",
+    "    default     1            1           1        10000     6",
+    "    range      1:4         0:100       0:100        0:     1:9",
+    "",
+    "    OPTION: [CASE=IGNORE] [CASE=RESPECT] [DIAG=1:9]",
+    "    default  CASE=IGNORE                  DIAG=5",
+    "",
+    " User prefered tear stream can be specified after stream information as:",
+    "    UTEAR: user_tear user_tear ...",
+    "",
+    " Lines with # or ; at column 1 are comments and can appear anywhere.",
+};
+
+void message(std::FILE* err, const char* text, const std::string& name) {
+  std::fprintf(err, "\n%s", text);
+  std::fwrite(name.data(), 1, name.size(), err);
+  std::fputc('\n', err);
+}
+
+// Whether PATH names the same regular file as the open file F.
+bool sameRegularFile(const std::string& path, std::FILE* f) {
+  struct stat a, b;
+  if (f == nullptr || ::stat(path.c_str(), &a) != 0 || ::fstat(fileno(f), &b) != 0) return false;
+  return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+void writeHelp(std::FILE* f) {
+  for (const char* line : HELP_TEXT) std::fprintf(f, "%s\n", line);
+}
+
+std::string fileName(const char* arg) {
+  std::string name(arg);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err) {
+  files = RunFiles();
+  files.errors = err;
+  files.inName = fileName(args[0]);
+  files.input = std::fopen(files.inName.c_str(), "rb");
+  if (files.input != nullptr) {
+    // A directory or an unreadable file opens but cannot be read.
+    const int c = std::getc(files.input);
+    if (c == EOF && std::ferror(files.input)) {
+      std::fclose(files.input);
+      files.input = nullptr;
+    } else if (c != EOF) {
+      std::ungetc(c, files.input);
+    }
+  }
+  if (files.input == nullptr) {
+    message(err, " Error opening input file ", files.inName);
+    return 2;
+  }
+
+  files.output = stdout;
+  if (nargs >= 2) {
+    files.outputIsStdout = false;
+    files.outName = fileName(args[1]);
+    files.output = sameRegularFile(files.outName, files.input)
+                       ? nullptr
+                       : std::fopen(files.outName.c_str(), "wb");
+    if (files.output == nullptr) {
+      message(err, " Error opening output file ", files.outName);
+      closeRunFiles(files);
+      return 3;
+    }
+  }
+
+  files.diagName = nargs >= 3 ? fileName(args[2]) : std::string("NUL");
+  const std::string path = files.diagName == "NUL" ? std::string("/dev/null") : files.diagName;
+  const bool clash = sameRegularFile(path, files.input) ||
+                     (!files.outputIsStdout && sameRegularFile(path, files.output));
+  files.diagnostics = clash ? nullptr : std::fopen(path.c_str(), "wb");
+  if (files.diagnostics == nullptr) {
+    message(err, " Error opening diagnostics file ", files.diagName);
+    closeRunFiles(files);
+    return 4;
+  }
+  return 0;
+}
+
+void closeRunFiles(RunFiles& files) {
+  if (files.input != nullptr) std::fclose(files.input);
+  if (files.output != nullptr && !files.outputIsStdout) std::fclose(files.output);
+  if (files.diagnostics != nullptr) std::fclose(files.diagnostics);
+  files.input = files.output = files.diagnostics = nullptr;
+}
+
+}  // namespace floseq

@@ -1,0 +1,31 @@
+// The command line: help text, file names and the opening of the three files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "driver/run.h"
+
+namespace floseq {
+
+// Writes the 26 lines of the help text to F.
+void writeHelp(std::FILE* f);
+
+// A command-line argument as a file name: used whole, trailing blanks removed.
+std::string fileName(const char* arg);
+
+// Opens the files of the command line ARGS[0..NARGS-1] (1 to 3 arguments) in
+// their order into FILES: the input (it must exist and its first read must
+// succeed), the output when named (else standard output, "STDOUT"), and the
+// diagnostics file (the third argument, else "NUL"; the name NUL opens
+// /dev/null). An output that is the same regular file as the input, or a
+// diagnostics file that is the same regular file as the input or the output,
+// is not opened. On a failure the message goes to ERR (" Error opening input
+// file NAME", "... output file ...", "... diagnostics file ..." after an
+// empty line), what was opened is closed, and 2, 3 or 4 is returned; else 0.
+int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err);
+
+// Closes what openRunFiles opened.
+void closeRunFiles(RunFiles& files);
+
+}  // namespace floseq

@@ -1,0 +1,75 @@
+#include "driver/network_call.h"
+
+#include "driver/messages.h"
+#include "driver/name_tables.h"
+#include "driver/reader.h"
+#include "engine/seqnet.h"
+#include "engine/text.h"
+
+namespace floseq {
+
+void dumpArray(const Int& CHANNEL, std::string_view LABEL, const Int* V, const Int& N) {
+  View1<const Int> A(V);
+  writeLine(CHANNEL, "");
+  Line line;
+  line.text(LABEL);
+  for (Int i = 1; i <= N; ++i) {
+    if (i > 1 && (i - 1) % 10 == 0) {
+      line.writeTo(CHANNEL);
+      line = Line();
+      line.blanks(5);
+    }
+    line.num(A[i], 7);
+  }
+  line.writeTo(CHANNEL);
+}
+
+int checkCapacity(const RunState& st) {
+  const bool streams = st.NSTREAM > MXSTRM, blocks = st.NBLOCK > MXUNIT;
+  if (streams) {
+    Line l;
+    l.text(" Number of streams").num(st.NSTREAM, 5).text(" exceeds").num(MXSTRM, 5);
+    reportError(st, {l.view(), " Please rebuild floseq with larger MXSTRM"});
+  }
+  if (blocks) {
+    Line l;
+    l.text(" Number of blocks").num(st.NBLOCK, 5).text(" exceeds").num(MXUNIT, 5);
+    reportError(st, {l.view(), " Please rebuild floseq with larger MXUNIT"});
+  }
+  return streams || blocks ? 5 : 0;
+}
+
+void buildDiagNames(RunState& st) {
+  DIAGNM('S', st.diagChannel, st.NSTREAM, st.SNAME.data(), st.SDNAME.data());
+  DIAGNM('B', st.diagChannel, st.NBLOCK, st.BNAME.data(), st.BDNAME.data());
+}
+
+void callEngine(RunState& st) {
+  if (st.DIAG > 6) {
+    dumpArray(st.diagChannel, "SBLK ", st.SBLK.data(), st.NSTREAM);
+    dumpArray(st.diagChannel, "DBLK ", st.DBLK.data(), st.NSTREAM);
+  }
+  View1<Int> IORDB(st.IORDB.data()), IMAP(st.IMAP.data()), IBPOS(st.IBPOS.data());
+  for (Int i = 1; i <= st.NBLOCK; ++i) {
+    IORDB[i] = i;
+    IMAP[i] = i;
+  }
+  for (Int g = 1; g <= MXUNIT + 1; ++g) IBPOS[g] = 0;
+  IBPOS[1] = 1;
+  st.NGROUP = 0;
+  const Int ilo = 1, ihi = st.NBLOCK, nwbnam = NWBNAM, lwork = LWORK;
+  SEQNET(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(), st.IPARAM,
+         st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(), nwbnam, lwork,
+         st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,
+         st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED);
+}
+
+int readAndSequence(RunState& st, std::FILE* in) {
+  if (const int status = readNetwork(st, in); status != 0) return status;
+  if (const int status = checkCapacity(st); status != 0) return status;
+  buildDiagNames(st);
+  callEngine(st);
+  return 0;
+}
+
+}  // namespace floseq

@@ -1,0 +1,260 @@
+#include "driver/reader.h"
+
+#include <cstring>
+#include <string>
+
+#include "driver/messages.h"
+#include "driver/name_tables.h"
+
+namespace floseq {
+
+void GETTOK(const char* LINE, Int& L, Int& IP, Int& IS, char* TOKEN, Int& NTEXT) {
+  View1<const char> C(LINE);
+  if (IP <= 1) {
+    IP = 1;
+    L = trimmedLength(LINE, LINLEN);
+  }
+  std::memset(TOKEN, ' ', NAMLEN);
+  IS = 0;
+  NTEXT = 0;
+  while (IP <= L && C[IP] == ' ') ++IP;
+  if (IP > L) return;
+  Int first = IP, q = IP;  // the text is first..q-1
+  if (C[IP] == '"') {
+    first = IP + 1;
+    q = first;
+    while (q <= L && C[q] != '"') ++q;
+    IP = q <= L ? q + 1 : L + 1;
+  } else {
+    while (q <= L && C[q] != ' ') ++q;
+    IP = q;
+  }
+  IS = first;
+  Int n = q - first;
+  while (n > 0 && C[first + n - 1] == ' ') --n;
+  NTEXT = n;
+  if (n > 0) std::memcpy(TOKEN, C.at(first), static_cast<std::size_t>(n < NAMLEN ? n : NAMLEN));
+}
+
+bool readNumber(const char* TEXT, Int& VALUE) {
+  char d[8];
+  int n = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (TEXT[i] != ' ') d[n++] = TEXT[i];
+  }
+  if (n == 0) {
+    VALUE = 0;
+    return true;
+  }
+  int k = (d[0] == '+' || d[0] == '-') ? 1 : 0;
+  if (k == n) return false;
+  Int v = 0;
+  for (; k < n; ++k) {
+    if (d[k] < '0' || d[k] > '9') return false;
+    v = 10 * v + (d[k] - '0');
+  }
+  VALUE = d[0] == '-' ? -v : v;
+  return true;
+}
+
+int readLine(std::FILE* in, char* LINE, bool& LONGER) {
+  std::memset(LINE, ' ', LINLEN);
+  LONGER = false;
+  Int len = 0;
+  bool any = false, cr = false;
+  auto put = [&](int ch) {
+    if (++len <= LINLEN) {
+      LINE[len - 1] = static_cast<char>(ch);
+    } else if (ch != ' ') {
+      LONGER = true;
+    }
+  };
+  for (;;) {
+    const int c = std::getc(in);
+    if (c == EOF) {
+      if (std::ferror(in)) return -1;
+      return any ? 1 : 0;
+    }
+    any = true;
+    if (cr) {  // a carriage return not followed by a line feed is ordinary
+      cr = false;
+      if (c == '\n') return 1;
+      put('\r');
+    }
+    if (c == '\n') return 1;
+    if (c == '\r') {
+      cr = true;
+    } else {
+      put(c);
+    }
+  }
+}
+
+namespace {
+
+enum class Kind { Param, Option, Utear, Stream };
+
+bool isWord(const char* tok, const char* word) {
+  const std::size_t n = std::strlen(word);
+  return std::memcmp(tok, word, n) == 0 && trimmedLength(tok + n, NAMLEN - static_cast<Int>(n)) == 0;
+}
+
+Kind kindOf(const char* tok) {
+  if (isWord(tok, "PARAM:") || isWord(tok, "param:")) return Kind::Param;
+  if (isWord(tok, "OPTION:") || isWord(tok, "option:")) return Kind::Option;
+  if (isWord(tok, "UTEAR:") || isWord(tok, "utear:")) return Kind::Utear;
+  return Kind::Stream;
+}
+
+std::string trimmed(const char* tok) {
+  return std::string(tok, static_cast<std::size_t>(trimmedLength(tok, NAMLEN)));
+}
+
+// Appends stream N to the user tear list, or reports that the list is full.
+void addUserTear(RunState& st, Int n, const char* name) {
+  if (st.NUTEAR < MXSTRM) {
+    View1<Int>(st.IUTEAR.data())[++st.NUTEAR] = n;
+  } else {
+    reportError(st, {" User tear list is full, ignored " + trimmed(name)});
+  }
+}
+
+// One line of the file being applied, with the text shown under its messages.
+struct LineScan {
+  char* line;
+  Int L = 0, ip = 1, is = 0, ntext = 0;
+  char tok[NAMLEN];
+  char echoBuf[4 + LINLEN];
+  std::string_view shown;
+
+  void next() { GETTOK(line, L, ip, is, tok, ntext); }
+  bool empty() const { return tok[0] == ' '; }
+  bool noBlock() const { return empty() || std::memcmp(tok, "---", 3) == 0; }
+};
+
+void report2(const RunState& st, const char* text, const LineScan& ls) {
+  reportError(st, {text, ls.shown});
+}
+
+// Reads a number token into VALUE with the messages for a number that is
+// invalid or longer than 8 characters; NTEXT is the length of the number text.
+void readNumberToken(const RunState& st, const LineScan& ls, const char* text, Int ntext,
+                     Int& value, const char* invalid) {
+  Int v = 0;
+  if (!readNumber(text, v)) {
+    report2(st, invalid, ls);
+    return;
+  }
+  value = v;
+  if (ntext > 8) report2(st, " Number longer than 8 characters is cut", ls);
+}
+
+void nameCut(const RunState& st, const LineScan& ls) {
+  if (ls.ntext > NAMLEN) report2(st, " Name longer than 64 characters is cut", ls);
+}
+
+void paramLine(RunState& st, LineScan& ls) {
+  for (Int k = 1; k <= NPARAM; ++k) {
+    ls.next();
+    if (ls.empty()) return;
+    if (ls.tok[0] == '*') continue;
+    readNumberToken(st, ls, ls.tok, ls.ntext, st.IPARAM[k - 1], " Invalid number in PARAM line");
+  }
+}
+
+void optionLine(RunState& st, LineScan& ls) {
+  for (Int k = 1; k <= 10; ++k) {
+    ls.next();
+    if (ls.empty()) return;
+    if (std::memcmp(ls.tok, "CASE=", 5) == 0) {
+      if (ls.tok[5] == 'R') st.caseFold = false;
+    } else if (std::memcmp(ls.tok, "DIAG=", 5) == 0) {
+      readNumberToken(st, ls, ls.tok + 5, ls.ntext - 5, st.DIAG, " Invalid number in OPTION line");
+    }
+  }
+}
+
+void utearLine(RunState& st, LineScan& ls) {
+  for (Int k = 1; k <= 100; ++k) {
+    ls.next();
+    if (ls.empty()) return;
+    nameCut(st, ls);
+    Int count = st.NSTREAM, found = 0;
+    LOCNAM(2, ls.tok, MXSTRM, count, st.SNAME.data(), found);
+    if (found > 0) {
+      addUserTear(st, found, ls.tok);
+    } else {
+      reportError(st, {" UTEAR is out of order or unknown tear stream " + trimmed(ls.tok)});
+    }
+  }
+}
+
+void streamLine(RunState& st, LineScan& ls) {
+  const Int n = ++st.NSTREAM;
+  char* name = st.streamName(n);
+  std::memcpy(name, ls.tok, NAMLEN);
+  View1<Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data()), IWGT(st.IWGT.data());
+  SBLK[n] = 0;
+  DBLK[n] = 0;
+  IWGT[n] = 1;
+  nameCut(st, ls);
+  for (Int* end : {&SBLK[n], &DBLK[n]}) {
+    ls.next();
+    if (ls.noBlock()) continue;
+    nameCut(st, ls);
+    LOCNAM(1, ls.tok, MXUNIT, st.NBLOCK, st.BNAME.data(), *end);
+  }
+  ls.next();
+  if (ls.is > 0 && ls.ip > ls.L) {
+    if (!ls.noBlock()) {
+      readNumberToken(st, ls, ls.tok, ls.ntext, IWGT[n], " Invalid weight in stream information line");
+    }
+  } else {
+    report2(st, " Error in stream information line (should be 4 data/line)", ls);
+  }
+  if (IWGT[n] == 0 || std::memcmp(name, "$CTL", 4) == 0) addUserTear(st, n, name);
+}
+
+}  // namespace
+
+void readOneLine(RunState& st, char* line, bool longer) {
+  if (line[0] == ';' || line[0] == '#') return;
+  if (trimmedLength(line, LINLEN) == 0) return;
+  if (st.caseFold) {
+    for (Int i = 0; i < LINLEN; ++i) {
+      if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
+    }
+  }
+  LineScan ls;
+  ls.line = line;
+  ls.next();
+  const Kind kind = kindOf(ls.tok);
+  if (kind == Kind::Stream && st.NSTREAM >= MXSTRM) {
+    ++st.NSTREAM;  // counted for the capacity message, nothing else
+    return;
+  }
+  ls.shown = echoLine(ls.echoBuf, line, ls.L);
+  if (longer) report2(st, " Line longer than 256 characters is cut", ls);
+  switch (kind) {
+    case Kind::Param: paramLine(st, ls); break;
+    case Kind::Option: optionLine(st, ls); break;
+    case Kind::Utear: utearLine(st, ls); break;
+    case Kind::Stream: streamLine(st, ls); break;
+  }
+}
+
+int readNetwork(RunState& st, std::FILE* in) {
+  char line[LINLEN];
+  bool longer = false;
+  for (;;) {
+    const int r = readLine(in, line, longer);
+    if (r == 0) return 0;
+    if (r < 0) {
+      reportError(st, {" Error reading input file " + st.inName});
+      return 2;
+    }
+    readOneLine(st, line, longer);
+  }
+}
+
+}  // namespace floseq

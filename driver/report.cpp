@@ -1,0 +1,92 @@
+#include "driver/report.h"
+
+#include "driver/network_call.h"
+#include "engine/text.h"
+
+namespace floseq {
+
+namespace {
+
+// Six blanks and a name without trailing blanks (a single blank when the name
+// is all blanks).
+void nameLine(Int channel, const char* name) {
+  const Int len = trimmedLength(name, NAMLEN);
+  Line l;
+  l.blanks(6);
+  if (len == 0) {
+    l.blanks(1);
+  } else {
+    l.text(std::string_view(name, static_cast<std::size_t>(len)));
+  }
+  l.writeTo(channel);
+}
+
+}  // namespace
+
+void writeReport(RunState& st) {
+  const Int out = st.outChannel, NBLOCK = st.NBLOCK;
+  View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data()), IORDB(st.IORDB.data());
+  View1<const Int> IMAP(st.IMAP.data()), IBPOS(st.IBPOS.data());
+  const Int NSTREAM = st.NSTREAM < MXSTRM ? st.NSTREAM : MXSTRM;
+  // The engine keeps the group starts inside 1..NBLOCK; the clamps only keep
+  // a faulty answer from reading outside the arrays.
+  const Int NGROUP = st.NGROUP < 0 ? 0 : (st.NGROUP > NBLOCK ? NBLOCK : st.NGROUP);
+  auto clampPos = [NBLOCK](Int p) { return p < 1 ? 1 : (p > NBLOCK + 1 ? NBLOCK + 1 : p); };
+  auto inOrder = [NBLOCK](Int b) { return b >= 1 && b <= NBLOCK; };
+
+  Line summary;
+  summary.text(" NGROUP =").num(st.NGROUP, 5).text(" NSTREAM =").num(st.NSTREAM, 5);
+  summary.text(" NBLOCK=").num(NBLOCK, 5).writeTo(out);
+
+  for (Int g = 1; g <= NGROUP; ++g) {
+    const Int first = clampPos(IBPOS[g]);
+    const Int last = g == NGROUP ? NBLOCK : clampPos(IBPOS[g + 1]) - 1;
+    auto isTear = [&](Int m) {
+      const Int s = SBLK[m], d = DBLK[m];
+      if (!inOrder(s) || !inOrder(d)) return false;
+      return IMAP[s] >= IMAP[d] && first <= IMAP[s] && IMAP[s] <= last;
+    };
+    Int NTEAR = 0;
+    for (Int m = 1; m <= NSTREAM; ++m) NTEAR += isTear(m) ? 1 : 0;
+    writeLine(out, "");
+    Line head;
+    head.text(" GROUP").num(g, 5).text(" NBLOCK =").num(last - first + 1, 5);
+    head.text(" NTEAR =").num(NTEAR, 5).writeTo(out);
+    writeLine(out, "");
+    writeLine(out, "    BLOCK SUBSEQUENCE:");
+    for (Int p = first; p <= last; ++p) {
+      if (inOrder(IORDB[p])) nameLine(out, st.blockName(IORDB[p]));
+    }
+    if (NTEAR > 0) {
+      writeLine(out, "");
+      writeLine(out, "    TEAR STREAM(S):");
+      for (Int m = 1; m <= NSTREAM; ++m) {
+        if (isTear(m)) nameLine(out, st.streamName(m));
+      }
+    }
+  }
+
+  if (st.DIAG <= 6) return;
+  const Int dg = st.diagChannel;
+  writeLine(dg, "");
+  writeLine(dg, "  CALCULATION SEQUENCE");
+  Line seq;
+  for (Int p = 1; p <= NBLOCK; ++p) {
+    if (p % 8 == 1) seq.blanks(1);
+    seq.blanks(1);
+    if (inOrder(IORDB[p])) {
+      seq.diagName(View1<const Int>(st.BDNAME.data()).at(2 * IORDB[p] - 1));
+    } else {
+      seq.blanks(8);
+    }
+    if (p % 8 == 0 || p == NBLOCK) {
+      seq.writeTo(dg);
+      seq = Line();
+    }
+  }
+  dumpArray(dg, "IBPOS", st.IBPOS.data(), NBLOCK);
+  dumpArray(dg, "IORDB", st.IORDB.data(), NBLOCK);
+  dumpArray(dg, "IMAP ", st.IMAP.data(), NBLOCK);
+}
+
+}  // namespace floseq

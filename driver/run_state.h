@@ -1,0 +1,67 @@
+// The state of one floseq run, shared by the reader, the engine call and the
+// report writers.
+//
+// The command driver owns every array of the run. They are allocated once,
+// when the state is made, at the capacities fixed when floseq is built
+// (MXUNIT blocks, MXSTRM streams, LWORK words of engine work array), and
+// indexed from 1 through View1 like the engine's arrays. A name is a field of
+// NAMLEN characters filled up with blanks; a name table holds its entries
+// back to back, entry i at characters (i-1)*NAMLEN .. i*NAMLEN-1.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace floseq {
+
+inline constexpr Int LINLEN = 256;  // characters of a line record
+inline constexpr Int NAMLEN = 64;   // characters of a token and of a name
+inline constexpr Int NPARAM = 10;   // settable slots of the PARAM: line
+inline constexpr Int NWBNAM = 2;    // words of one diagnostic name entry
+
+struct RunState {
+  RunState();  // allocates at capacity and sets the start-up defaults
+
+  // Settings of the reader; DIAG and IPARAM count only after the whole file.
+  Int DIAG = 5;             // diagnostic level
+  bool caseFold = true;     // CASE=IGNORE; switched off for good by CASE=R...
+  Int IPARAM[NPARAM] = {};  // init_option, stream_weight, loop_weight, max_loop, search, 5 spare
+
+  // The network as read. NSTREAM counts every stream line, also those past
+  // MXSTRM; NBLOCK counts every block name met, also those the full block
+  // table could not hold. Only the first MXSTRM / MXUNIT entries exist.
+  Int NSTREAM = 0;
+  Int NBLOCK = 0;
+  Int NUTEAR = 0;            // entries of IUTEAR, never above MXSTRM
+  std::vector<char> SNAME;   // MXSTRM names: stream n
+  std::vector<char> BNAME;   // MXUNIT names: block b
+  std::vector<Int> SBLK;     // MXSTRM: source block, 0 = none
+  std::vector<Int> DBLK;     // MXSTRM: destination block, 0 = none
+  std::vector<Int> IWGT;     // MXSTRM: weight as read
+  std::vector<Int> IUTEAR;   // MXSTRM: user tear streams in the order added
+  std::vector<Int> SDNAME;   // 2*MXSTRM words: diagnostic name of stream n
+  std::vector<Int> BDNAME;   // 2*MXUNIT words: diagnostic name of block b
+
+  // Arrays of the engine call.
+  std::vector<Int> IORDB;    // MXUNIT: block at each position of the order
+  std::vector<Int> IMAP;     // MXUNIT: position of each block
+  std::vector<Int> IBPOS;    // MXUNIT+1: first position of each group
+  std::vector<Int> IWORK;    // LWORK: the engine work array
+  Int NGROUP = 0;
+  Int NWNEED = 0;
+
+  // Channels and the file names shown in messages.
+  Int outChannel = 6;   // the report
+  Int diagChannel = 0;  // 0 while no diagnostics file is open
+  std::string inName, outName, diagName;
+
+  char* streamName(Int n) { return SNAME.data() + (n - 1) * NAMLEN; }
+  char* blockName(Int b) { return BNAME.data() + (b - 1) * NAMLEN; }
+};
+
+// Length of the first LEN characters of TEXT without trailing blanks.
+Int trimmedLength(const char* text, Int len);
+
+}  // namespace floseq
