@@ -1,0 +1,67 @@
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_util.h"
+
+namespace floseq {
+namespace {
+
+using testing::MemoryRun;
+
+TEST(RunFloseq, ThreeBlocksInOneLoop) {
+  MemoryRun r("S1 A B 10\nS2 B C 1\nS3 C A 5\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.text(),
+            " NGROUP =    1 NSTREAM =    3 NBLOCK=    3\n"
+            "\n GROUP    1 NBLOCK =    3 NTEAR =    1\n"
+            "\n    BLOCK SUBSEQUENCE:\n      C\n      A\n      B\n"
+            "\n    TEAR STREAM(S):\n      S2\n");
+  EXPECT_EQ(r.err.text(), "");
+}
+
+TEST(RunFloseq, MessagesGoToTheDiagnosticsFileAndThenToStandardError) {
+  MemoryRun r("S1 A\nUTEAR: X\n");
+  const std::string msgs =
+      "\n Error in stream information line (should be 4 data/line)\n    S1 A\n"
+      "\n UTEAR is out of order or unknown tear stream X\n";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.diag.text(), msgs);
+  EXPECT_EQ(r.err.text(), msgs);
+  EXPECT_EQ(r.out.text(), " NGROUP =    0 NSTREAM =    1 NBLOCK=    1\n");
+}
+
+TEST(RunFloseq, CapacityEndsTheRunBeforeTheReport) {
+  std::string text;
+  for (Int i = 1; i <= MXSTRM + 1; ++i) text += "S --- --- 1\n";
+  MemoryRun r(text);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out.text(), "");
+  EXPECT_NE(r.err.text().find(" Please rebuild floseq with larger MXSTRM\n"), std::string::npos);
+}
+
+TEST(RunFloseq, AnotherReportWriterSeesTheSequencedNetwork) {
+  static Int seen[3];
+  MemoryRun r("S1 A B 1\nS2 B C 1\n", [](RunState& st) {
+    seen[0] = st.NGROUP;
+    seen[1] = st.IORDB[0];
+    seen[2] = st.NBLOCK;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.text(), "");
+  EXPECT_EQ(seen[0], 3);
+  EXPECT_EQ(seen[1], 1);
+  EXPECT_EQ(seen[2], 3);
+}
+
+TEST(RunFloseq, ChannelsAreLeftAsTheyWere) {
+  { MemoryRun r("S1 A B 1\n"); }
+  EXPECT_EQ(channelFile(0), stderr);
+  EXPECT_EQ(channelFile(6), stdout);
+  for (Int c = 7; c <= 12; ++c) EXPECT_EQ(channelFile(c), nullptr) << c;
+}
+
+}  // namespace
+}  // namespace floseq
