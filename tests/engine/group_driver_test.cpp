@@ -215,17 +215,17 @@ TEST(GroupDriverTest, OneBlockOrNoStreamRunsOnlyThePositions) {
   EXPECT_EQ(none.bpos[0], 1);
 }
 
-// Extreme parameters put the scaled weights far beyond anything a tear sum
-// can hold (light weights about 6e16, heavy ones about 6e18 and 6e20); each
+// Extreme parameters put the scaled weights far beyond anything a sum of
+// weights can hold (light weights up to 9e16, heavy ones about 6.4e18); each
 // of them counts as below 1, so the search sums weights of 1.  Without the
-// cap two heavy tears of 6e18 overflow the sums of the tear search (the
-// sanitizer build stops on it).
+// cap the two heavy streams leaving block 1 overflow the net flow of the
+// start order (the sanitizer build stops on it).
 TEST(GroupDriverTest, WeightsAboveTheCapBecomeOne) {
   const std::vector<Stream> net{{1, 2, 10},      {2, 3, 1},       {3, 1, 5},
-                                {1, 3, 1000000}, {3, 2, 1000000}, {2, 1, 99999999}};
-  const Result r = runGroups(3, net, {1, 99999999, -99999998, 10000, 6});
-  EXPECT_EQ(r.wgts, (V{1, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(tearWeight(r.order, net, r), lowestTearWeight(3, net, r));
+                                {1, 4, 2000000}, {1, 3, 2000000}, {4, 2, 1}};
+  const Result r = runGroups(4, net, {1, 99999999, -99999998, 10000, 6});
+  ASSERT_EQ(r.wgts, (V{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(tearWeight(r.order, net, r), lowestTearWeight(4, net, r));
 
   // The cap itself, with no light weight (FH = 0.001): a new weight of
   // 10**12 after truncation is kept, 10**12 + 1 is not.
