@@ -23,15 +23,30 @@ void nameLine(Int channel, const char* name) {
 
 }  // namespace
 
+Int reportGroupCount(const RunState& st) {
+  return st.NGROUP < 0 ? 0 : (st.NGROUP > st.NBLOCK ? st.NBLOCK : st.NGROUP);
+}
+
+void groupPositions(const RunState& st, Int g, Int& first, Int& last) {
+  const Int NBLOCK = st.NBLOCK;
+  View1<const Int> IBPOS(st.IBPOS.data());
+  auto clampPos = [NBLOCK](Int p) { return p < 1 ? 1 : (p > NBLOCK + 1 ? NBLOCK + 1 : p); };
+  first = clampPos(IBPOS[g]);
+  last = g == reportGroupCount(st) ? NBLOCK : clampPos(IBPOS[g + 1]) - 1;
+}
+
+bool isTearStream(const RunState& st, Int m, Int first, Int last) {
+  View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data()), IMAP(st.IMAP.data());
+  const Int s = SBLK[m], d = DBLK[m];
+  if (s < 1 || s > st.NBLOCK || d < 1 || d > st.NBLOCK) return false;
+  return IMAP[s] >= IMAP[d] && first <= IMAP[s] && IMAP[s] <= last;
+}
+
 void writeReport(RunState& st) {
   const Int out = st.outChannel, NBLOCK = st.NBLOCK;
-  View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data()), IORDB(st.IORDB.data());
-  View1<const Int> IMAP(st.IMAP.data()), IBPOS(st.IBPOS.data());
+  View1<const Int> IORDB(st.IORDB.data());
   const Int NSTREAM = st.NSTREAM < MXSTRM ? st.NSTREAM : MXSTRM;
-  // The engine keeps the group starts inside 1..NBLOCK; the clamps only keep
-  // a faulty answer from reading outside the arrays.
-  const Int NGROUP = st.NGROUP < 0 ? 0 : (st.NGROUP > NBLOCK ? NBLOCK : st.NGROUP);
-  auto clampPos = [NBLOCK](Int p) { return p < 1 ? 1 : (p > NBLOCK + 1 ? NBLOCK + 1 : p); };
+  const Int NGROUP = reportGroupCount(st);
   auto inOrder = [NBLOCK](Int b) { return b >= 1 && b <= NBLOCK; };
 
   Line summary;
@@ -39,13 +54,9 @@ void writeReport(RunState& st) {
   summary.text(" NBLOCK=").num(NBLOCK, 5).writeTo(out);
 
   for (Int g = 1; g <= NGROUP; ++g) {
-    const Int first = clampPos(IBPOS[g]);
-    const Int last = g == NGROUP ? NBLOCK : clampPos(IBPOS[g + 1]) - 1;
-    auto isTear = [&](Int m) {
-      const Int s = SBLK[m], d = DBLK[m];
-      if (!inOrder(s) || !inOrder(d)) return false;
-      return IMAP[s] >= IMAP[d] && first <= IMAP[s] && IMAP[s] <= last;
-    };
+    Int first = 0, last = 0;
+    groupPositions(st, g, first, last);
+    auto isTear = [&](Int m) { return isTearStream(st, m, first, last); };
     Int NTEAR = 0;
     for (Int m = 1; m <= NSTREAM; ++m) NTEAR += isTear(m) ? 1 : 0;
     writeLine(out, "");

@@ -5,6 +5,21 @@
 
 namespace floseq {
 
+// The groups of the engine's answer as the writers show them: NGROUP kept
+// inside 0..NBLOCK (the engine never returns more).
+Int reportGroupCount(const RunState& st);
+
+// The order positions FIRST..LAST of group G (1 <= G <= reportGroupCount):
+// IBPOS(G) to IBPOS(G+1)-1, the last group ending at NBLOCK, each kept inside
+// 1..NBLOCK+1 so that a faulty answer cannot lead outside the arrays.
+void groupPositions(const RunState& st, Int g, Int& first, Int& last);
+
+// Whether stream M is a tear stream of the group at positions FIRST..LAST:
+// both its blocks exist, its source stands at or after its destination in the
+// order, and its source stands inside FIRST..LAST. A stream from a block to
+// itself is a tear stream of its block's group.
+bool isTearStream(const RunState& st, Int m, Int first, Int last);
+
 // Writes the results report of a sequenced network to the output channel:
 // the summary line, then for every group its line, its block subsequence
 // and, when it has any, its tear streams in stream number order. A tear
