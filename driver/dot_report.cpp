@@ -138,7 +138,8 @@ void writeDotReport(RunState& st) {
   for (Int k = 1; k <= st.NUTEAR; ++k) {
     if (IUTEAR[k] >= 1 && IUTEAR[k] <= NSTREAM) userTear[IUTEAR[k]] = 1;
   }
-  // Feeds and products first, so that their points are made as points.
+  // Feeds and products first, so that their points are made as points, at
+  // the left and the right edge.
   std::string feeds, products;
   for (Int m = 1; m <= NSTREAM; ++m) {
     if (!inOrder(SBLK[m])) feeds += " in" + num(m) + ";";
@@ -146,6 +147,17 @@ void writeDotReport(RunState& st) {
   }
   if (!feeds.empty()) writeLine(out, "  { rank=source; node [shape=point];" + feeds + " }");
   if (!products.empty()) writeLine(out, "  { rank=sink; node [shape=point];" + products + " }");
+  // Invisible edges keep the points outside the first and the last block.
+  if (NBLOCK >= 1 && inOrder(IORDB[1]) && inOrder(IORDB[NBLOCK])) {
+    for (Int m = 1; m <= NSTREAM; ++m) {
+      if (!inOrder(SBLK[m])) {
+        writeLine(out, "  in" + num(m) + " -> " + blockId(IORDB[1]) + " [style=invis];");
+      }
+      if (!inOrder(DBLK[m])) {
+        writeLine(out, "  " + blockId(IORDB[NBLOCK]) + " -> out" + num(m) + " [style=invis];");
+      }
+    }
+  }
   for (Int m = 1; m <= NSTREAM; ++m) {
     const Int s = SBLK[m], d = DBLK[m];
     const std::string from = inOrder(s) ? blockId(s) : "in" + num(m);
