@@ -31,7 +31,7 @@ void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, cha
 // listing.
 //
 //   LETTER (in)  'S' for the stream table, 'B' for the block table.
-//   IDGCHN (in)  Diagnostics channel; 0 writes nothing.
+//   IDGCHN (in)  Channel of the mapping listing (the diagnostics file).
 //   COUNT  (in)  Number of entries; nothing happens when it is below 1.
 //   NAMES  (in)  COUNT entries of NAMLEN characters.
 //   DNAME  (out) 2*COUNT words: entry i (words 2i-1, 2i) holds characters

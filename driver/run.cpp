@@ -40,10 +40,10 @@ int runFloseq(const RunFiles& files, ReportWriter write) {
     st->outChannel = chooseChannel(inChannel);
     attachChannel(st->outChannel, files.output);
   }
-  if (files.diagnostics != nullptr) {
-    st->diagChannel = chooseChannel(st->outChannel);
-    attachChannel(st->diagChannel, files.diagnostics);
-  }
+  // Without a diagnostics file the channel stays unattached, so listings,
+  // dumps and traces go nowhere (channel 0 would be standard error).
+  st->diagChannel = chooseChannel(st->outChannel);
+  attachChannel(st->diagChannel, files.diagnostics);
 
   int status = readAndSequence(*st, files.input);
   if (status == 0) write(*st);
@@ -59,7 +59,7 @@ int runFloseq(const RunFiles& files, ReportWriter write) {
   if (status == 0) status = outFailed ? 3 : (diagFailed ? 4 : 0);
   if (files.errors != nullptr) std::fflush(files.errors);
 
-  if (st->diagChannel != 0) attachChannel(st->diagChannel, nullptr);
+  attachChannel(st->diagChannel, nullptr);
   if (st->outChannel != 6) attachChannel(st->outChannel, nullptr);
   attachChannel(inChannel, nullptr);
   attachChannel(6, stdout);

@@ -13,7 +13,7 @@ struct RunFiles {
   std::FILE* input = nullptr;        // the flowsheet, open for reading
   std::FILE* output = nullptr;       // the report
   bool outputIsStdout = true;        // the report goes to channel 6 ("STDOUT")
-  std::FILE* diagnostics = nullptr;  // nullptr: no diagnostics file is open
+  std::FILE* diagnostics = nullptr;  // nullptr: what would go there is dropped
   std::FILE* errors = nullptr;       // standard error (channel 0)
   std::string inName, outName = "STDOUT", diagName = "NUL";  // shown in messages
 };

@@ -12,6 +12,7 @@
 //   stdout    the expected standard output (absent: empty)
 //   stderr    the expected standard error (absent: empty)
 //   expect/   files the run must leave in the scratch folder, exact
+//   capacities  "MXUNIT MXSTRM" of the only build the case holds for (CMake)
 // Every other file of the scratch folder must be left as it was before the
 // run (so the input is unchanged and nothing else is created).
 #include <fcntl.h>

@@ -65,3 +65,23 @@ TEST(RunFloseq, ChannelsAreLeftAsTheyWere) {
 
 }  // namespace
 }  // namespace floseq
+
+namespace floseq {
+namespace {
+
+TEST(RunFloseq, WithoutADiagnosticsFileOnlyTheMessagesReachStandardError) {
+  testing::Capture out, err;
+  std::FILE* in = testing::inputFile("OPTION: DIAG=9\nS1 A B 1\nS2 B A 1\nS3 A\nVERYLONGNAME A B 1\n");
+  RunFiles files;
+  files.input = in;
+  files.output = out.file();
+  files.errors = err.file();
+  files.inName = "in.txt";
+  EXPECT_EQ(runFloseq(files), 0);
+  std::fclose(in);
+  EXPECT_EQ(err.text(), "\n Error in stream information line (should be 4 data/line)\n    S3 A\n");
+  EXPECT_EQ(out.text().substr(0, 43), " NGROUP =    1 NSTREAM =    4 NBLOCK=    2\n");
+}
+
+}  // namespace
+}  // namespace floseq

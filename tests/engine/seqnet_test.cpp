@@ -125,6 +125,23 @@ TEST(SeqnetTest, ChainRunsForwardWhateverTheInitialOrder) {
   }
 }
 
+TEST(SeqnetTest, LongChainFillsEveryGroupStart) {
+  // 2000 groups of one block: IBPOS(2001) = 2001 is written, one entry past
+  // NBLOCK (the sanitizer build catches a table one entry short).
+  const Int n = 2000;
+  Net net;
+  net.nblock = n;
+  for (Int b = 1; b < n; ++b) {
+    net.sblk.push_back(b);
+    net.dblk.push_back(b + 1);
+    net.wgt.push_back(1);
+  }
+  const Out o = runSeqnet(net);
+  ASSERT_EQ(o.ngroup, n);
+  for (Int g = 1; g <= n + 1; ++g) ASSERT_EQ(o.bpos[g - 1], g);
+  for (Int p = 1; p <= n; ++p) ASSERT_EQ(o.order[p - 1], p);
+}
+
 // Guarantees 1 to 5 of the engine on seeded random networks, each checked
 // against an independent reachability closure over the edges of the range.
 TEST(SeqnetTest, RandomNetworksKeepTheGuarantees) {

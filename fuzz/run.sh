@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs the floseq fuzzer for a bounded time.
+#
+#   fuzz/run.sh SECONDS [WORKERS]
+#
+# The corpus starts from fuzz/corpus/, examples/ and the input files of the
+# tests/cli cases, copied into a fresh temporary directory (the committed
+# corpus is never changed). Findings (crash-*, leak-*, timeout-*, oom-*) are
+# written to build/fuzz/findings/. Exits non-zero on any finding.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+seconds=${1:?usage: fuzz/run.sh SECONDS [WORKERS]}
+workers=${2:-1}
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzz_run
+
+corpus=$(mktemp -d /tmp/floseq-fuzz-corpus.XXXXXX)
+trap 'rm -rf "$corpus"' EXIT
+cp fuzz/corpus/* "$corpus"/
+for f in examples/*.txt; do
+  [ -f "$f" ] && cp "$f" "$corpus/example-$(basename "$f")"
+done
+if [ -d tests/cli ]; then
+  # Small input files of the whole-program cases.
+  find tests/cli -type f \( -name '*.in' -o -name '*.txt' -o -name 'input*' \) -size -64k |
+    while read -r f; do cp "$f" "$corpus/cli-$(echo "$f" | tr '/' '_')"; done
+fi
+
+findings=build/fuzz/findings
+mkdir -p "$findings"
+rm -f "$findings"/crash-* "$findings"/leak-* "$findings"/timeout-* "$findings"/oom-*
+
+set +e
+args=("$corpus" -dict="$root/fuzz/floseq.dict" -max_len=65536 -timeout=10 -rss_limit_mb=2048
+      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$root/$findings/")
+if [ "$workers" -gt 1 ]; then
+  # Forked workers share the corpus and go on after a finding, so that one
+  # run collects every finding it meets; each is still written out.
+  args+=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+fi
+(cd "$findings" && "$root/build/fuzz/fuzz/fuzz_run" "${args[@]}") 2>&1
+status=$?
+set -e
+
+if compgen -G "$findings/*-*" >/dev/null; then
+  echo "fuzz: findings in $findings:" >&2
+  ls -l "$findings" >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "fuzz: the fuzzer ended with status $status" >&2
+  exit "$status"
+fi
+echo "fuzz: no finding in $seconds s"
