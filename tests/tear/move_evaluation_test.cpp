@@ -163,8 +163,9 @@ struct Stream {
 };
 
 // A network of nb blocks whose range lo..hi is under test, with everything
-// the move needs.  The adjacency is built the way the tear search builds it:
-// per block, the streams that take part, in decreasing stream number.
+// the move needs; the three scratch arrays are exactly as long as the range.
+// The adjacency is built the way the tear search builds it: per block, the
+// streams that take part, in decreasing stream number.
 struct Net {
   Int nb, ns, lo, hi;
   std::vector<Int> sblk, dblk, wgt, order, map;
@@ -175,8 +176,8 @@ struct Net {
       Int h)
       : nb(nblocks), ns(static_cast<Int>(streams.size())), lo(l), hi(h), order(ord),
         map(nblocks), efrst(nblocks, -7), ecnt(nblocks, -7), elist(ns, -7),
-        ifrst(nblocks, -7), icnt(nblocks, -7), ilist(ns, -7), ws3(ns, -7), ws4(ns, -7),
-        wb9(nblocks, 0), wb10(nblocks, 0), wb7(nblocks, -7) {
+        ifrst(nblocks, -7), icnt(nblocks, -7), ilist(ns, -7), ws3(h - l + 1, -7),
+        ws4(h - l + 1, -7), wb9(nblocks, 0), wb10(nblocks, 0), wb7(h - l + 1, -7) {
     for (const Stream& s : streams) {
       sblk.push_back(s.from);
       dblk.push_back(s.to);
