@@ -15,27 +15,30 @@ namespace {
 //
 // Nothing is moved while the cluster travels.  Every block ahead of the
 // cluster still stands where the initial move left it, and the blocks behind
-// the cluster keep their order among themselves, so positions, IWB1 and IMAP
-// stay valid for everything the walk looks at; the cluster's blocks are
-// marked in IMAP (with a position that maps to u = 0) and the range is put in
-// its final order once, when the walk ends.
+// the cluster keep their order among themselves, so IWB1 and IMAP stay valid
+// for everything the walk looks at: the blocks ahead, at coordinates above the
+// front E of the cluster.  Every block that the cluster has passed over or
+// taken in stands at a coordinate of 1..E.  The range is put in its final
+// order once, when the walk ends.
 //
-// State, for the front E of the cluster (its last coordinate):
-//   BW(y), CW(y)  blocker and candidate weight of block y, collected only
-//                 while y is ahead (u > E); a(u) = CW - BW of the block at u,
-//                 so the value of the place behind the candidate at q is
-//                 T(q) = a(E+1) + ... + a(q);
+// State:
+//   BW(u), CW(u)  blocker and candidate weight of the block at coordinate u
+//                 (IWB9 forward, IWB10 backward, and the other way round),
+//                 collected only while u is ahead; a(u) = CW(u) - BW(u), so
+//                 the value of the place behind the candidate at q is
+//                 T(q) = a(E+1) + ... + a(q).  CW(u) = -1 marks a block of
+//                 the cluster (u <= E, where no weight is collected);
 //   SE            a(E+1) + ... + a(n);
 //   candidates    the candidates ahead in slots h..k, by coordinate: KEY =
-//                 coordinate + 2^32 * (number in the order in which their
+//                 2^32 * coordinate + (number in the order in which their
 //                 weight first became non-zero) in IWS4, R = the sum of a
 //                 beyond the coordinate in IWS3 (so T = SE - R), and in IWB7
-//                 MR(i) = the least R of the slots i..k.
+//                 MR(i) = the least R of the slots i..k;
 //   maxU          the highest coordinate that got any weight.
 // An addition to a(u) changes SE and the R of the candidates before u only,
-// so the best place costs nothing to find: SE - MR(h).
-constexpr Int kCoordBits = 32;
-constexpr Int kCoordMask = (Int{1} << kCoordBits) - 1;
+// and the best place costs nothing to find: its value is SE - MR(h).
+constexpr Int kSeqBits = 32;
+constexpr Int kSeqMask = (Int{1} << kSeqBits) - 1;
 constexpr Int kNone = INT64_MAX;
 
 template <bool FWD>
@@ -48,15 +51,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
   const Int n = hi - lo + 1;
   auto posOf = [lo, hi](Int u) { return FWD ? lo + u - 1 : hi - u + 1; };
   auto coordOf = [lo, hi](Int pos) { return FWD ? pos - lo + 1 : hi - pos + 1; };
-  auto at = [&](Int u) { return IWB1[posOf(u)]; };
-  auto coord = [&](Int i) { return KEY[i] & kCoordMask; };
-  auto a = [&](Int u) { const Int y = at(u); return CW[y] - BW[y]; };
-  auto sumA = [&](Int u0, Int u1) {  // a(u0) + ... + a(u1)
+  auto coord = [&](Int i) { return KEY[i] >> kSeqBits; };
+  auto below = [](Int u) { return u << kSeqBits; };  // KEY < below(u): coordinate < u
+  auto sumA = [&](Int u0, Int u1) {                  // a(u0) + ... + a(u1)
     Int s = 0;
-    for (Int u = u0; u <= u1; ++u) s += a(u);
+    for (Int u = u0; u <= u1; ++u) s += CW[u] - BW[u];
     return s;
   };
-  const Int mark = FWD ? lo - 1 : hi + 1;  // the position of a cluster block: u = 0
 
   Int E = 1, SE = 0, maxU = 1, h = 1, k = 0, seq = 0;
   // Recomputes MR for the slots from i down to h.
@@ -67,15 +68,17 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
   // a(u) grows by d (u > E).
   auto add = [&](Int u, Int d) {
     SE += d;
+    const Int lim = below(u);
     Int i = h;
-    while (i <= k && coord(i) < u) R[i++] += d;
+    while (i <= k && KEY[i] < lim) R[i++] += d;
     remin(i - 1);
     if (u > maxU) maxU = u;
   };
   // The block at u has just become a candidate.
   auto insert = [&](Int u) {
+    const Int lim = below(u);
     Int i = h;
-    while (i <= k && coord(i) < u) ++i;
+    while (i <= k && KEY[i] < lim) ++i;
     // R from the nearest point whose sum beyond is known.
     Int best = maxU - u, r = 0;  // from the far end
     if (u - E < best) best = u - E, r = 1;
@@ -90,26 +93,26 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     }
     for (Int j = k; j >= i; --j) KEY[j + 1] = KEY[j], R[j + 1] = R[j], MR[j + 1] = MR[j];
     ++k;
-    KEY[i] = u + (++seq << kCoordBits);
+    KEY[i] = below(u) + ++seq;
     R[i] = Ru;
     remin(i);
   };
 
-  IMAP[X] = mark;
+  CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
   for (;;) {
     // Join the newest block: only blocks ahead of the cluster matter.
     for (Int j = BFRST[newest], j1 = j + BCNT[newest]; j < j1; ++j) {
-      const Int s = BLIST[j], y = BEND[s], w = IWGTS[s], u = coordOf(IMAP[y]);
+      const Int s = BLIST[j], u = coordOf(IMAP[BEND[s]]), w = IWGTS[s];
       if (u <= E || w == 0) continue;
-      BW[y] += w;
+      BW[u] += w;
       add(u, -w);
     }
     for (Int j = CFRST[newest], j1 = j + CCNT[newest]; j < j1; ++j) {
-      const Int s = CLIST[j], y = CEND[s], w = IWGTS[s], u = coordOf(IMAP[y]);
+      const Int s = CLIST[j], u = coordOf(IMAP[CEND[s]]), w = IWGTS[s];
       if (u <= E || w == 0) continue;
-      const bool first = CW[y] == 0;
-      CW[y] += w;
+      const bool first = CW[u] == 0;
+      CW[u] += w;
       add(u, w);
       if (first) insert(u);
     }
@@ -125,7 +128,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
         Int pick = 0;
         for (Int i = h; i <= k; ++i) {
           if (R[i] != MR[h]) continue;
-          if (pick == 0 || rule == 2 || (rule != 1 && KEY[i] >> kCoordBits < KEY[pick] >> kCoordBits))
+          if (pick == 0 || rule == 2 || (rule != 1 && (KEY[i] & kSeqMask) < (KEY[pick] & kSeqMask)))
             pick = i;
           if (rule == 1) break;
         }
@@ -135,13 +138,9 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     const bool took = t != 0;
 
     // Slide to just before the next blocker beyond the chosen place.
-    Int f = 0;
-    for (Int u = (took ? t : E) + 1; u <= maxU; ++u)
-      if (BW[at(u)] != 0) {
-        f = u;
-        break;
-      }
-    if (f == 0) {
+    Int f = (took ? t : E) + 1;
+    while (f <= maxU && BW[f] == 0) ++f;
+    if (f > maxU) {
       if (took) {
         gain += K;
         E = t;
@@ -154,24 +153,20 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     if (f == n) break;  // a blocker at the far end does not join
     // The blocker joins.  Between the front and f lie only the chosen place
     // (worth K) and blocks without weight, then f itself.
-    const Int y = at(f);
-    SE -= K + CW[y] - BW[y];
-    IMAP[y] = mark;
+    SE -= K + CW[f] - BW[f];
+    CW[f] = -1;
     E = f;
-    while (h <= k && coord(h) <= E) ++h;
-    newest = y;
+    while (h <= k && KEY[h] < below(E + 1)) ++h;
+    newest = IWB1[posOf(f)];
   }
 
   // Final order of 1..E: the blocks passed over, then the cluster, each in
-  // its order (in walk coordinates); clear the weights of every block that
-  // got any (all of them stand at 1..maxU).
+  // its order (in walk coordinates).
   const Int step = FWD ? 1 : -1;
   Int c = 0, w = posOf(1);
   for (Int u = 1; u <= E; ++u) {
-    const Int y = at(u);
-    const bool inCluster = IMAP[y] == mark;
-    BW[y] = 0;
-    CW[y] = 0;
+    const Int y = IWB1[posOf(u)];
+    const bool inCluster = CW[u] < 0;
     MR[c + 1] = y;
     c += inCluster;
     IWB1[w] = y;  // a cluster block here is overwritten by the next block passed
@@ -183,11 +178,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     IMAP[MR[i]] = w;
     w += step;
   }
-  for (Int u = E + 1; u <= maxU; ++u) {
-    const Int y = at(u);
-    BW[y] = 0;
-    CW[y] = 0;
-  }
+  for (Int u = 1; u <= maxU; ++u) BW[u] = 0, CW[u] = 0;
 }
 
 }  // namespace

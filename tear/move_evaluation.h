@@ -60,14 +60,14 @@ namespace floseq {
 // IWB5, IWB6, LPCNT (in)  the in-stream adjacency in the same form: block b
 //              is entered by the streams LPCNT(IWB5(b) .. IWB5(b)+IWB6(b)-1).
 // SBLK, DBLK (in)  source and destination block of each stream.
-// IWGTS  (in)  the weight of each stream; streams that take part weigh 0 or
-//              more (the tear search passes 1 or more).
+// IWGTS  (in)  the weight of each stream; every stream that takes part must
+//              weigh 0 or more (the tear search passes 1 or more).
 // IWS3   (work) length >= HI-LO+1.  Scratch; on exit it means nothing.
 // IWS4   (work) length >= HI-LO+1.  Scratch; on exit it means nothing.
-// IWB9   (work) one entry per block, 0 for every block on entry; the outflow
-//              weights during the call, 0 for every block again on exit.
-// IWB10  (work) one entry per block, 0 for every block on entry; the inflow
-//              weights during the call, 0 for every block again on exit.
+// IWB9   (work) one entry per block, 0 everywhere on entry and again on
+//              exit; during the call its first HI-LO+1 entries hold the
+//              outflow weights, by place in the walk.
+// IWB10  (work) the same for the inflow weights.
 // IWB7   (work) length >= HI-LO+1.  Scratch (the copy area of the cluster);
 //              on exit it means nothing.
 // GAIN   (out) the tear weight of the range before the call minus the tear

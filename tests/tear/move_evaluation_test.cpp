@@ -163,8 +163,9 @@ struct Stream {
 };
 
 // A network of nb blocks whose range lo..hi is under test, with everything
-// the move needs.  The adjacency is built the way the tear search builds it:
-// per block, the streams that take part, in decreasing stream number.
+// the move needs; the three scratch arrays are exactly as long as the range.
+// The adjacency is built the way the tear search builds it: per block, the
+// streams that take part, in decreasing stream number.
 struct Net {
   Int nb, ns, lo, hi;
   std::vector<Int> sblk, dblk, wgt, order, map;
@@ -175,8 +176,8 @@ struct Net {
       Int h)
       : nb(nblocks), ns(static_cast<Int>(streams.size())), lo(l), hi(h), order(ord),
         map(nblocks), efrst(nblocks, -7), ecnt(nblocks, -7), elist(ns, -7),
-        ifrst(nblocks, -7), icnt(nblocks, -7), ilist(ns, -7), ws3(ns, -7), ws4(ns, -7),
-        wb9(nblocks, 0), wb10(nblocks, 0), wb7(nblocks, -7) {
+        ifrst(nblocks, -7), icnt(nblocks, -7), ilist(ns, -7), ws3(h - l + 1, -7),
+        ws4(h - l + 1, -7), wb9(nblocks, 0), wb10(nblocks, 0), wb7(h - l + 1, -7) {
     for (const Stream& s : streams) {
       sblk.push_back(s.from);
       dblk.push_back(s.to);
@@ -290,8 +291,10 @@ TEST(TearMoveTest, WorkedExamplesUnderEveryTieRule) {
 // set (a ring through them in random order plus chords, some of them parallel
 // or from a block to itself); further blocks stand outside the range, with
 // streams of their own and streams into and out of the range, and a few
-// streams lack a block at one end.
-Net randomNet(std::mt19937_64& rng, Int n, Int extra, Int chords, Int maxWeight) {
+// streams lack a block at one end.  Small weight ranges give many ties; a
+// range from 0 gives streams that weigh nothing.
+Net randomNet(std::mt19937_64& rng, Int n, Int extra, Int chords, Int minWeight,
+              Int maxWeight) {
   auto pick = [&](Int a, Int b) { return std::uniform_int_distribution<Int>(a, b)(rng); };
   const Int nb = n + extra;
   std::vector<Int> order(nb);
@@ -304,7 +307,7 @@ Net randomNet(std::mt19937_64& rng, Int n, Int extra, Int chords, Int maxWeight)
   std::vector<Int> ring = inside;
   std::shuffle(ring.begin(), ring.end(), rng);
   std::vector<Stream> streams;
-  auto w = [&] { return pick(1, maxWeight); };
+  auto w = [&] { return pick(minWeight, maxWeight); };
   for (Int i = 0; i < n; ++i) streams.push_back({ring[i], ring[(i + 1) % n], w()});
   for (Int i = 0; i < chords; ++i)
     streams.push_back({inside[pick(0, n - 1)], inside[pick(0, n - 1)], w()});
@@ -330,7 +333,7 @@ TEST(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
   for (int round = 0; round < 300; ++round) {
     const Int n = 2 + static_cast<Int>(rng() % 40);
     Net net = randomNet(rng, n, static_cast<Int>(rng() % 4), static_cast<Int>(rng() % (2 * n)),
-                        round % 3 == 0 ? 3 : 100);
+                        round % 5 == 4 ? 0 : 1, round % 3 == 0 ? 3 : 100);
     const std::vector<Int> outsideBefore = net.order;
     std::vector<Int> blocks = net.range();
     std::sort(blocks.begin(), blocks.end());
@@ -362,7 +365,7 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
   for (int round = 0; round < 330; ++round) {
     const Int n = 2 + static_cast<Int>(rng() % (round < 300 ? 30 : 90));
     Net net = randomNet(rng, n, static_cast<Int>(rng() % 3), static_cast<Int>(rng() % (2 * n)),
-                        round % 2 == 0 ? 2 : 100);
+                        round % 5 == 4 ? 0 : 1, round % 2 == 0 ? 2 : 100);
     Net lit = net;
     for (int pass = 0; pass < 2; ++pass) {
       for (Int mode : kModes) {
