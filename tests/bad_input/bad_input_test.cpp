@@ -313,7 +313,9 @@ std::vector<Row> rows() {
                     l.rfind(" UTEAR is out of order or unknown tear stream ", 0) == 0 ||
                     l == " Invalid number in PARAM line" || l == " Invalid number in OPTION line")
             << l;
-        if (l.rfind(" UTEAR", 0) != 0) ASSERT_TRUE(std::getline(e, l) && l.rfind("    ", 0) == 0);
+        if (l.rfind(" UTEAR", 0) != 0) {
+          ASSERT_TRUE(std::getline(e, l) && l.rfind("    ", 0) == 0);
+        }
       }
     };
     t.push_back(r);
@@ -607,8 +609,12 @@ TEST_P(BadInput, Run) {
   const Result res = run(row, dir);
 
   EXPECT_EQ(res.status, row.status) << "stderr:\n" << res.err;
-  if (row.out) EXPECT_EQ(res.out, *row.out);
-  if (row.err) EXPECT_EQ(res.err, *row.err);
+  if (row.out) {
+    EXPECT_EQ(res.out, *row.out);
+  }
+  if (row.err) {
+    EXPECT_EQ(res.err, *row.err);
+  }
   // What was there is unchanged; what is new is what the row expects.
   auto after = snapshot(dir);
   for (const auto& [name, content] : before) {
@@ -618,10 +624,14 @@ TEST_P(BadInput, Run) {
   }
   for (const auto& [name, content] : row.created) {
     ASSERT_TRUE(after.count(name)) << name << " was not created";
-    if (content) EXPECT_EQ(after[name], *content) << name;
+    if (content) {
+      EXPECT_EQ(after[name], *content) << name;
+    }
     after.erase(name);
   }
-  for (const auto& [name, content] : after) ADD_FAILURE() << name << " was created";
+  for (const auto& [name, content] : after) {
+    ADD_FAILURE() << name << " was created";
+  }
   if (row.check) row.check(res);
   if (!HasFailure()) fs::remove_all(dir.parent_path());
 }
