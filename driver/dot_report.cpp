@@ -45,11 +45,25 @@ std::string_view tableName(const char* name) {
   return len == 0 ? std::string_view(" ") : std::string_view(name, static_cast<std::size_t>(len));
 }
 
-std::string num(Int v) {
-  char b[24];
-  std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
-  return b;
-}
+// One line of DOT text, built piece by piece.
+class DotLine {
+ public:
+  DotLine& operator<<(std::string_view t) {
+    s_.append(t.data(), t.size());
+    return *this;
+  }
+  DotLine& operator<<(Int v) {
+    char b[24];
+    const int n = std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
+    s_.append(b, static_cast<std::size_t>(n));
+    return *this;
+  }
+  void writeTo(Int channel) const { writeLine(channel, s_); }
+  const std::string& text() const { return s_; }
+
+ private:
+  std::string s_;
+};
 
 }  // namespace
 
@@ -88,11 +102,10 @@ void writeDotReport(RunState& st) {
   View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data()), IWGT(st.IWGT.data());
   View1<const Int> IORDB(st.IORDB.data()), IMAP(st.IMAP.data()), IUTEAR(st.IUTEAR.data());
   auto inOrder = [NBLOCK](Int b) { return b >= 1 && b <= NBLOCK; };
-  auto blockId = [](Int b) { return "b" + num(b); };
 
   writeLine(out, "digraph floseq {");
-  writeLine(out, "  // NGROUP = " + num(st.NGROUP) + ", NSTREAM = " + num(st.NSTREAM) +
-                     ", NBLOCK = " + num(NBLOCK));
+  (DotLine() << "  // NGROUP = " << st.NGROUP << ", NSTREAM = " << st.NSTREAM
+             << ", NBLOCK = " << NBLOCK).writeTo(out);
   writeLine(out, "  rankdir=LR;");
   writeLine(out, "  node [shape=box];");
 
@@ -100,11 +113,11 @@ void writeDotReport(RunState& st) {
   // order position p, 0 for a position outside every group.
   std::vector<Int> groupOf(static_cast<std::size_t>(NBLOCK) + 2, 0);
   std::vector<Int> firstOf(static_cast<std::size_t>(NGROUP) + 1, 0), lastOf(firstOf);
-  auto blockLine = [&](const char* indent, Int p) {
-    if (inOrder(IORDB[p])) {
-      writeLine(out, indent + blockId(IORDB[p]) + " [label=" +
-                         dotQuoted(tableName(st.blockName(IORDB[p]))) + "];");
-    }
+  auto blockLine = [&](std::string_view indent, Int p) {
+    const Int b = IORDB[p];
+    if (!inOrder(b)) return;
+    (DotLine() << indent << "b" << b << " [label=" << dotQuoted(tableName(st.blockName(b)))
+               << "];").writeTo(out);
   };
   Int done = 0;  // positions 1..DONE are written
   for (Int g = 1; g <= NGROUP; ++g) {
@@ -114,13 +127,14 @@ void writeDotReport(RunState& st) {
     for (Int p = done + 1; p < first; ++p) blockLine("  ", p);
     if (first > done) done = first - 1;
     for (Int p = first; p <= last; ++p) groupOf[p] = g;
-    if (last > first) {
-      writeLine(out, "  subgraph cluster_" + num(g) + " {");
-      writeLine(out, "    label=\"group " + num(g) + " of " + num(NGROUP) + "\\npositions " +
-                         num(first) + "-" + num(last) + "\";");
+    const bool cluster = last > first;
+    if (cluster) {
+      (DotLine() << "  subgraph cluster_" << g << " {").writeTo(out);
+      (DotLine() << "    label=\"group " << g << " of " << NGROUP << "\\npositions " << first
+                 << "-" << last << "\";").writeTo(out);
     }
-    for (Int p = first; p <= last; ++p) blockLine(last > first ? "    " : "  ", p);
-    if (last > first) writeLine(out, "  }");
+    for (Int p = first; p <= last; ++p) blockLine(cluster ? "    " : "  ", p);
+    if (cluster) writeLine(out, "  }");
     if (last > done) done = last;
   }
   for (Int p = done + 1; p <= NBLOCK; ++p) blockLine("  ", p);
@@ -128,8 +142,32 @@ void writeDotReport(RunState& st) {
   // The calculation order, left to right.
   for (Int p = 1; p < NBLOCK; ++p) {
     if (inOrder(IORDB[p]) && inOrder(IORDB[p + 1])) {
-      writeLine(out, "  " + blockId(IORDB[p]) + " -> " + blockId(IORDB[p + 1]) +
-                         " [style=invis, weight=10];");
+      (DotLine() << "  b" << IORDB[p] << " -> b" << IORDB[p + 1] << " [style=invis, weight=10];")
+          .writeTo(out);
+    }
+  }
+
+  // Feeds and products first, so that their points are made as points, at
+  // the left and the right edge.
+  DotLine feeds, products;
+  feeds << "  { rank=source; node [shape=point];";
+  products << "  { rank=sink; node [shape=point];";
+  bool anyFeed = false, anyProduct = false;
+  for (Int m = 1; m <= NSTREAM; ++m) {
+    if (!inOrder(SBLK[m])) feeds << " in" << m << ";", anyFeed = true;
+    if (!inOrder(DBLK[m])) products << " out" << m << ";", anyProduct = true;
+  }
+  if (anyFeed) (feeds << " }").writeTo(out);
+  if (anyProduct) (products << " }").writeTo(out);
+  // Invisible edges keep the points outside the first and the last block.
+  if (NBLOCK >= 1 && inOrder(IORDB[1]) && inOrder(IORDB[NBLOCK])) {
+    for (Int m = 1; m <= NSTREAM; ++m) {
+      if (!inOrder(SBLK[m])) {
+        (DotLine() << "  in" << m << " -> b" << IORDB[1] << " [style=invis];").writeTo(out);
+      }
+      if (!inOrder(DBLK[m])) {
+        (DotLine() << "  b" << IORDB[NBLOCK] << " -> out" << m << " [style=invis];").writeTo(out);
+      }
     }
   }
 
@@ -138,18 +176,8 @@ void writeDotReport(RunState& st) {
   for (Int k = 1; k <= st.NUTEAR; ++k) {
     if (IUTEAR[k] >= 1 && IUTEAR[k] <= NSTREAM) userTear[IUTEAR[k]] = 1;
   }
-  // Feeds and products first, so that their points are made as points.
-  std::string feeds, products;
-  for (Int m = 1; m <= NSTREAM; ++m) {
-    if (!inOrder(SBLK[m])) feeds += " in" + num(m) + ";";
-    if (!inOrder(DBLK[m])) products += " out" + num(m) + ";";
-  }
-  if (!feeds.empty()) writeLine(out, "  { rank=source; node [shape=point];" + feeds + " }");
-  if (!products.empty()) writeLine(out, "  { rank=sink; node [shape=point];" + products + " }");
   for (Int m = 1; m <= NSTREAM; ++m) {
     const Int s = SBLK[m], d = DBLK[m];
-    const std::string from = inOrder(s) ? blockId(s) : "in" + num(m);
-    const std::string to = inOrder(d) ? blockId(d) : "out" + num(m);
     bool tear = false, backward = false;
     if (inOrder(s) && inOrder(d)) {
       backward = IMAP[s] >= IMAP[d];
@@ -157,19 +185,33 @@ void writeDotReport(RunState& st) {
       const Int g = p >= 1 && p <= NBLOCK ? groupOf[p] : 0;
       tear = g > 0 && isTearStream(st, m, firstOf[g], lastOf[g]);
     }
-    std::string label = dotQuoted(std::string(tableName(st.streamName(m))) + " (" + num(IWGT[m]) + ")");
-    if (userTear[m]) label.insert(label.size() - 1, "\\nuser tear");
-    std::string attrs = "label=" + label;
-    if (tear && userTear[m]) {
-      attrs += ", style=\"dashed,bold\"";
-    } else if (tear) {
-      attrs += ", style=dashed";
-    } else if (userTear[m]) {
-      attrs += ", style=bold";
+    DotLine e;
+    e << "  ";
+    if (inOrder(s)) {
+      e << "b" << s;
+    } else {
+      e << "in" << m;
     }
-    if (tear) attrs += ", color=red, fontcolor=red";
-    if (backward) attrs += ", constraint=false";
-    writeLine(out, "  " + from + " -> " + to + " [" + attrs + "];");
+    e << " -> ";
+    if (inOrder(d)) {
+      e << "b" << d;
+    } else {
+      e << "out" << m;
+    }
+    std::string label = dotQuoted((DotLine() << tableName(st.streamName(m)) << " (" << IWGT[m]
+                                             << ")").text());
+    if (userTear[m]) label.insert(label.size() - 1, "\\nuser tear");
+    e << " [label=" << label;
+    if (tear && userTear[m]) {
+      e << ", style=\"dashed,bold\"";
+    } else if (tear) {
+      e << ", style=dashed";
+    } else if (userTear[m]) {
+      e << ", style=bold";
+    }
+    if (tear) e << ", color=red, fontcolor=red";
+    if (backward) e << ", constraint=false";
+    (e << "];").writeTo(out);
   }
   writeLine(out, "}");
 }

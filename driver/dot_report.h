@@ -26,8 +26,10 @@ namespace floseq {
 //     an edge that runs backward in the order takes no part in the ranking
 //     (constraint=false);
 //   - a stream without a source block starts at a small point inN (N its
-//     stream number) at the left edge (rank=source), one without a
-//     destination block ends at a point outN at the right edge (rank=sink).
+//     stream number) at the left edge (rank=source, and an invisible edge to
+//     the first block of the order), one without a destination block ends at
+//     a point outN at the right edge (rank=sink, and an invisible edge from
+//     the last block of the order).
 // Names are written with dotQuoted. Writes nothing to the diagnostics channel.
 void writeDotReport(RunState& st);
 

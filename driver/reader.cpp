@@ -132,7 +132,8 @@ struct LineScan {
   bool noBlock() const { return empty() || std::memcmp(tok, "---", 3) == 0; }
 };
 
-void report2(const RunState& st, const char* text, const LineScan& ls) {
+// A message about the line: TEXT, then the line as read.
+void reportWithLine(const RunState& st, const char* text, const LineScan& ls) {
   reportError(st, {text, ls.shown});
 }
 
@@ -142,15 +143,15 @@ void readNumberToken(const RunState& st, const LineScan& ls, const char* text, I
                      Int& value, const char* invalid) {
   Int v = 0;
   if (!readNumber(text, v)) {
-    report2(st, invalid, ls);
+    reportWithLine(st, invalid, ls);
     return;
   }
   value = v;
-  if (ntext > 8) report2(st, " Number longer than 8 characters is cut", ls);
+  if (ntext > 8) reportWithLine(st, " Number longer than 8 characters is cut", ls);
 }
 
 void nameCut(const RunState& st, const LineScan& ls) {
-  if (ls.ntext > NAMLEN) report2(st, " Name longer than 64 characters is cut", ls);
+  if (ls.ntext > NAMLEN) reportWithLine(st, " Name longer than 64 characters is cut", ls);
 }
 
 void paramLine(RunState& st, LineScan& ls) {
@@ -210,7 +211,7 @@ void streamLine(RunState& st, LineScan& ls) {
       readNumberToken(st, ls, ls.tok, ls.ntext, IWGT[n], " Invalid weight in stream information line");
     }
   } else {
-    report2(st, " Error in stream information line (should be 4 data/line)", ls);
+    reportWithLine(st, " Error in stream information line (should be 4 data/line)", ls);
   }
   if (IWGT[n] == 0 || std::memcmp(name, "$CTL", 4) == 0) addUserTear(st, n, name);
 }
@@ -234,7 +235,7 @@ void readOneLine(RunState& st, char* line, bool longer) {
     return;
   }
   ls.shown = echoLine(ls.echoBuf, line, ls.L);
-  if (longer) report2(st, " Line longer than 256 characters is cut", ls);
+  if (longer) reportWithLine(st, " Line longer than 256 characters is cut", ls);
   switch (kind) {
     case Kind::Param: paramLine(st, ls); break;
     case Kind::Option: optionLine(st, ls); break;

@@ -1,165 +1,244 @@
 #include "tear/move_evaluation.h"
 
+#include <cstdint>
+
 namespace floseq {
+
+namespace {
+
+// The walk, written once for both directions in walk coordinates: u = 1 is
+// the end of the range where X starts (LO forward, HI backward) and u grows
+// in the direction of travel, u = n at the far end.  "Blockers" are the blocks
+// the cluster cannot pass without making a tear (successors forward, feeders
+// backward); "candidates" are the blocks behind which the cluster may stop
+// (feeders forward, successors backward).
+//
+// Nothing is moved while the cluster travels.  Every block ahead of the
+// cluster still stands where the initial move left it, and the blocks behind
+// the cluster keep their order among themselves, so positions, IWB1 and IMAP
+// stay valid for everything the walk looks at; the cluster's blocks are
+// marked in IMAP (with a position that maps to u = 0) and the range is put in
+// its final order once, when the walk ends.
+//
+// State, for the front E of the cluster (its last coordinate):
+//   BW(y), CW(y)  blocker and candidate weight of block y, collected only
+//                 while y is ahead (u > E); a(u) = CW - BW of the block at u,
+//                 so the value of the place behind the candidate at q is
+//                 T(q) = a(E+1) + ... + a(q);
+//   SE            a(E+1) + ... + a(n);
+//   candidates    the candidates ahead in slots h..k, by coordinate: KEY =
+//                 coordinate + 2^32 * (number in the order in which their
+//                 weight first became non-zero) in IWS4, R = the sum of a
+//                 beyond the coordinate in IWS3 (so T = SE - R), and in IWB7
+//                 MR(i) = the least R of the slots i..k.
+//   maxU          the highest coordinate that got any weight.
+// An addition to a(u) changes SE and the R of the candidates before u only,
+// so the best place costs nothing to find: SE - MR(h).
+constexpr Int kCoordBits = 32;
+constexpr Int kCoordMask = (Int{1} << kCoordBits) - 1;
+constexpr Int kNone = INT64_MAX;
+
+template <bool FWD>
+void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
+          View1<const Int> BFRST, View1<const Int> BCNT, View1<const Int> BLIST,
+          View1<const Int> BEND, View1<Int> BW, View1<const Int> CFRST,
+          View1<const Int> CCNT, View1<const Int> CLIST, View1<const Int> CEND,
+          View1<Int> CW, View1<const Int> IWGTS, View1<Int> R, View1<Int> KEY,
+          View1<Int> MR, Int& gain) {
+  const Int n = hi - lo + 1;
+  auto posOf = [lo, hi](Int u) { return FWD ? lo + u - 1 : hi - u + 1; };
+  auto coordOf = [lo, hi](Int pos) { return FWD ? pos - lo + 1 : hi - pos + 1; };
+  auto at = [&](Int u) { return IWB1[posOf(u)]; };
+  auto coord = [&](Int i) { return KEY[i] & kCoordMask; };
+  auto a = [&](Int u) { const Int y = at(u); return CW[y] - BW[y]; };
+  auto sumA = [&](Int u0, Int u1) {  // a(u0) + ... + a(u1)
+    Int s = 0;
+    for (Int u = u0; u <= u1; ++u) s += a(u);
+    return s;
+  };
+  const Int mark = FWD ? lo - 1 : hi + 1;  // the position of a cluster block: u = 0
+
+  Int E = 1, SE = 0, maxU = 1, h = 1, k = 0, seq = 0;
+  // Recomputes MR for the slots from i down to h.
+  auto remin = [&](Int i) {
+    Int m = i < k ? MR[i + 1] : kNone;
+    for (; i >= h; --i) MR[i] = m = R[i] < m ? R[i] : m;
+  };
+  // a(u) grows by d (u > E).
+  auto add = [&](Int u, Int d) {
+    SE += d;
+    Int i = h;
+    while (i <= k && coord(i) < u) R[i++] += d;
+    remin(i - 1);
+    if (u > maxU) maxU = u;
+  };
+  // The block at u has just become a candidate.
+  auto insert = [&](Int u) {
+    Int i = h;
+    while (i <= k && coord(i) < u) ++i;
+    // R from the nearest point whose sum beyond is known.
+    Int best = maxU - u, r = 0;  // from the far end
+    if (u - E < best) best = u - E, r = 1;
+    if (i > h && u - coord(i - 1) < best) best = u - coord(i - 1), r = 2;
+    if (i <= k && coord(i) - u < best) r = 3;
+    Int Ru;
+    switch (r) {
+      case 0: Ru = sumA(u + 1, maxU); break;
+      case 1: Ru = SE - sumA(E + 1, u); break;
+      case 2: Ru = R[i - 1] - sumA(coord(i - 1) + 1, u); break;
+      default: Ru = R[i] + sumA(u + 1, coord(i)); break;
+    }
+    for (Int j = k; j >= i; --j) KEY[j + 1] = KEY[j], R[j + 1] = R[j], MR[j + 1] = MR[j];
+    ++k;
+    KEY[i] = u + (++seq << kCoordBits);
+    R[i] = Ru;
+    remin(i);
+  };
+
+  IMAP[X] = mark;
+  Int newest = X;
+  for (;;) {
+    // Join the newest block: only blocks ahead of the cluster matter.
+    for (Int j = BFRST[newest], j1 = j + BCNT[newest]; j < j1; ++j) {
+      const Int s = BLIST[j], y = BEND[s], w = IWGTS[s], u = coordOf(IMAP[y]);
+      if (u <= E || w == 0) continue;
+      BW[y] += w;
+      add(u, -w);
+    }
+    for (Int j = CFRST[newest], j1 = j + CCNT[newest]; j < j1; ++j) {
+      const Int s = CLIST[j], y = CEND[s], w = IWGTS[s], u = coordOf(IMAP[y]);
+      if (u <= E || w == 0) continue;
+      const bool first = CW[y] == 0;
+      CW[y] += w;
+      add(u, w);
+      if (first) insert(u);
+    }
+
+    // Target: the best place ahead, taken when its value is above 0 (tie
+    // rule 0) or at least 0 (rules 1, 2); among equal values the first
+    // candidate in list order, the nearest or the farthest.
+    Int t = 0, K = 0;
+    if (h <= k) {
+      const Int best = SE - MR[h];
+      if (best > 0 || (best == 0 && (rule == 1 || rule == 2))) {
+        K = best;
+        Int pick = 0;
+        for (Int i = h; i <= k; ++i) {
+          if (R[i] != MR[h]) continue;
+          if (pick == 0 || rule == 2 || (rule != 1 && KEY[i] >> kCoordBits < KEY[pick] >> kCoordBits))
+            pick = i;
+          if (rule == 1) break;
+        }
+        t = coord(pick);
+      }
+    }
+    const bool took = t != 0;
+
+    // Slide to just before the next blocker beyond the chosen place.
+    Int f = 0;
+    for (Int u = (took ? t : E) + 1; u <= maxU; ++u)
+      if (BW[at(u)] != 0) {
+        f = u;
+        break;
+      }
+    if (f == 0) {
+      if (took) {
+        gain += K;
+        E = t;
+      }
+      break;
+    }
+    if (!FWD && f == 2) break;  // the cluster, X alone at HI, may not start at HI
+    gain += K;
+    E = f - 1;
+    if (f == n) break;  // a blocker at the far end does not join
+    // The blocker joins.  Between the front and f lie only the chosen place
+    // (worth K) and blocks without weight, then f itself.
+    const Int y = at(f);
+    SE -= K + CW[y] - BW[y];
+    IMAP[y] = mark;
+    E = f;
+    while (h <= k && coord(h) <= E) ++h;
+    newest = y;
+  }
+
+  // Final order of 1..E: the blocks passed over, then the cluster, each in
+  // its order (in walk coordinates); clear the weights of every block that
+  // got any (all of them stand at 1..maxU).
+  const Int step = FWD ? 1 : -1;
+  Int c = 0, w = posOf(1);
+  for (Int u = 1; u <= E; ++u) {
+    const Int y = at(u);
+    const bool inCluster = IMAP[y] == mark;
+    BW[y] = 0;
+    CW[y] = 0;
+    MR[c + 1] = y;
+    c += inCluster;
+    IWB1[w] = y;  // a cluster block here is overwritten by the next block passed
+    IMAP[y] = w;
+    w += inCluster ? 0 : step;
+  }
+  for (Int i = 1; i <= c; ++i) {
+    IWB1[w] = MR[i];
+    IMAP[MR[i]] = w;
+    w += step;
+  }
+  for (Int u = E + 1; u <= maxU; ++u) {
+    const Int y = at(u);
+    BW[y] = 0;
+    CW[y] = 0;
+  }
+}
+
+}  // namespace
 
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
             const Int* iefrst, const Int* iecnt, const Int* ielist, const Int* iwb5,
             const Int* iwb6, const Int* lpcnt, const Int* sblk, const Int* dblk,
             const Int* iwgts, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7,
             Int& GAIN) {
-  View1<Int> IWB1(iwb1), IMAP(imap), IWS3(iws3), IWS4(iws4), IWB9(iwb9), IWB10(iwb10),
-      IWB7(iwb7);
+  View1<Int> IWB1(iwb1), IMAP(imap);
   View1<const Int> IEFRST(iefrst), IECNT(iecnt), IELIST(ielist), IWB5(iwb5), IWB6(iwb6),
       LPCNT(lpcnt), SBLK(sblk), DBLK(dblk), IWGTS(iwgts);
-  const bool fwd = (MODE & 1) != 0;
-  const Int rule = (MODE >> 3) & 3;
-  const Int lo = LO, hi = HI;
-
-  Int ns = 0, nf = 0, njoin = 0;  // lengths of the successor and feeder lists, joins so far
-  auto join = [&](Int F) {
-    for (Int k = IEFRST[F], k1 = k + IECNT[F]; k < k1; ++k) {
-      const Int s = IELIST[k], y = DBLK[s];
-      if (IWGTS[s] != 0 && IWB9[y] == 0) IWS3[++ns] = y;
-      IWB9[y] += IWGTS[s];
-    }
-    for (Int k = IWB5[F], k1 = k + IWB6[F]; k < k1; ++k) {
-      const Int s = LPCNT[k], y = SBLK[s];
-      if (IWGTS[s] != 0 && IWB10[y] == 0) IWS4[++nf] = y;
-      IWB10[y] += IWGTS[s];
-    }
-    ++njoin;
-  };
-  auto purge = [&](Int v, Int e) {
-    Int m = 0;
-    for (Int i = 1; i <= ns; ++i) {
-      const Int y = IWS3[i], q = IMAP[y];
-      if (v <= q && q <= e) IWB9[y] = 0; else IWS3[++m] = y;
-    }
-    ns = m;
-    m = 0;
-    for (Int i = 1; i <= nf; ++i) {
-      const Int y = IWS4[i], q = IMAP[y];
-      if (v <= q && q <= e) IWB10[y] = 0; else IWS4[++m] = y;
-    }
-    nf = m;
-  };
-  // Moves the cluster v..e so that it starts at nv.
-  auto move = [&](Int v, Int e, Int nv) {
-    const Int c = e - v + 1;
-    for (Int k = 0; k < c; ++k) IWB7[k + 1] = IWB1[v + k];
-    if (nv < v) {
-      for (Int q = v - 1; q >= nv; --q) IWB1[q + c] = IWB1[q];
-    } else {
-      for (Int q = e + 1; q < nv + c; ++q) IWB1[q - c] = IWB1[q];
-    }
-    for (Int k = 0; k < c; ++k) IWB1[nv + k] = IWB7[k + 1];
-    const Int a = nv < v ? nv : v, b = nv < v ? e : nv + c - 1;
-    for (Int q = a; q <= b; ++q) IMAP[IWB1[q]] = q;
-  };
-
+  const Int lo = LO, hi = HI, rule = (MODE >> 3) & 3, p = IMAP[X];
   GAIN = 0;
-  const Int p = IMAP[X];
-  if (fwd) {
+  if (MODE & 1) {
+    // Initial move to LO: X's out-streams to blocks before it stop being
+    // tears, its in-streams from them become tears.
     if (p > lo) {
       for (Int k = IEFRST[X], k1 = k + IECNT[X]; k < k1; ++k)
         if (IMAP[DBLK[IELIST[k]]] < p) GAIN += IWGTS[IELIST[k]];
       for (Int k = IWB5[X], k1 = k + IWB6[X]; k < k1; ++k)
         if (IMAP[SBLK[LPCNT[k]]] < p) GAIN -= IWGTS[LPCNT[k]];
-      move(p, p, lo);
+      for (Int q = p; q > lo; --q) {
+        IWB1[q] = IWB1[q - 1];
+        IMAP[IWB1[q]] = q;
+      }
+      IWB1[lo] = X;
+      IMAP[X] = lo;
     }
     if (lo == hi || IWB6[X] == 0) return;
-    Int v = lo, e = lo, newest = X;
-    for (;;) {
-      join(newest);
-      if (njoin % 10 == 0) purge(v, e);
-      Int t = rule == 1 ? hi + 1 : 0, K = 0;
-      for (Int i = 1; i <= nf; ++i) {
-        const Int q = IMAP[IWS4[i]];
-        if (q <= e) continue;
-        Int total = 0;
-        for (Int j = 1; j <= nf; ++j) {
-          const Int r = IMAP[IWS4[j]];
-          if (e < r && r <= q) total += IWB10[IWS4[j]];
-        }
-        for (Int j = 1; j <= ns; ++j) {
-          const Int r = IMAP[IWS3[j]];
-          if (e < r && r <= q) total -= IWB9[IWS3[j]];
-        }
-        if (total > K || (total == K && ((rule == 2 && q > t) || (rule == 1 && q < t)))) {
-          t = q;
-          K = total;
-        }
-      }
-      const Int S = (lo < t && t <= hi) ? t : e;
-      Int f = 0;
-      for (Int j = 1; j <= ns; ++j) {
-        const Int r = IMAP[IWS3[j]];
-        if (r > S && (f == 0 || r < f)) f = r;
-      }
-      if (f != 0) t = f - 1;
-      if (t < lo || t > hi) break;
-      GAIN += K;
-      move(v, e, t - (e - v));
-      v = t - (e - v);
-      e = t;
-      if (f == 0 || t + 1 == hi) break;
-      e = t + 1;
-      newest = IWB1[e];
-    }
+    walk<true>(rule, X, lo, hi, IWB1, IMAP, IEFRST, IECNT, IELIST, DBLK, View1<Int>(iwb9),
+               IWB5, IWB6, LPCNT, SBLK, View1<Int>(iwb10), IWGTS, View1<Int>(iws3),
+               View1<Int>(iws4), View1<Int>(iwb7), GAIN);
   } else {
     if (p < hi) {
       for (Int k = IWB5[X], k1 = k + IWB6[X]; k < k1; ++k)
         if (IMAP[SBLK[LPCNT[k]]] > p) GAIN += IWGTS[LPCNT[k]];
       for (Int k = IEFRST[X], k1 = k + IECNT[X]; k < k1; ++k)
         if (IMAP[DBLK[IELIST[k]]] > p) GAIN -= IWGTS[IELIST[k]];
-      move(p, p, hi);
+      for (Int q = p; q < hi; ++q) {
+        IWB1[q] = IWB1[q + 1];
+        IMAP[IWB1[q]] = q;
+      }
+      IWB1[hi] = X;
+      IMAP[X] = hi;
     }
     if (lo == hi || IECNT[X] == 0) return;
-    Int v = hi, e = hi, newest = X;
-    for (;;) {
-      join(newest);
-      if (njoin % 10 == 0) purge(v, e);
-      Int t = rule == 1 ? 0 : hi + 1, K = 0;
-      for (Int i = 1; i <= ns; ++i) {
-        const Int q = IMAP[IWS3[i]];
-        if (q >= v) continue;
-        Int total = 0;
-        for (Int j = 1; j <= ns; ++j) {
-          const Int r = IMAP[IWS3[j]];
-          if (q <= r && r < v) total += IWB9[IWS3[j]];
-        }
-        for (Int j = 1; j <= nf; ++j) {
-          const Int r = IMAP[IWS4[j]];
-          if (q <= r && r < v) total -= IWB10[IWS4[j]];
-        }
-        if (total > K || (total == K && ((rule == 2 && q < t) || (rule == 1 && q > t)))) {
-          t = q;
-          K = total;
-        }
-      }
-      Int g = 0;
-      const bool placed = lo <= t && t <= hi - 1;
-      if (nf != 0 || !placed) {
-        if (nf == 0) break;
-        const Int S = placed ? t : v;
-        for (Int j = 1; j <= nf; ++j) {
-          const Int r = IMAP[IWS4[j]];
-          if (r < S && r > g) g = r;
-        }
-        if (g != 0) t = g + 1;
-        if (t < lo || t >= hi) break;
-      }
-      GAIN += K;
-      move(v, e, t);
-      e = t + (e - v);
-      v = t;
-      if (g == 0 || g == lo) break;
-      v = g;
-      newest = IWB1[g];
-    }
+    walk<false>(rule, X, lo, hi, IWB1, IMAP, IWB5, IWB6, LPCNT, SBLK, View1<Int>(iwb10),
+                IEFRST, IECNT, IELIST, DBLK, View1<Int>(iwb9), IWGTS, View1<Int>(iws3),
+                View1<Int>(iws4), View1<Int>(iwb7), GAIN);
   }
-  for (Int i = 1; i <= ns; ++i) IWB9[IWS3[i]] = 0;
-  for (Int i = 1; i <= nf; ++i) IWB10[IWS4[i]] = 0;
 }
 
 }  // namespace floseq

@@ -68,8 +68,8 @@ namespace floseq {
 //              weights during the call, 0 for every block again on exit.
 // IWB10  (work) one entry per block, 0 for every block on entry; the inflow
 //              weights during the call, 0 for every block again on exit.
-// IWB7   (work) length >= HI.  The copy area of the cluster; on exit it
-//              means nothing.
+// IWB7   (work) length >= HI-LO+1.  Scratch (the copy area of the cluster);
+//              on exit it means nothing.
 // GAIN   (out) the tear weight of the range before the call minus the tear
 //              weight after it, exactly.  Only the first move to the end of
 //              the range can lose weight, so GAIN may be negative.
