@@ -405,7 +405,7 @@ std::vector<Row> rows() {
   }
   {
     const int n = static_cast<int>(MXUNIT < 2000 ? MXUNIT : 2000);
-    t.push_back(sound("loop_of_2000_blocks_search_1", [n] { return loop(n, "PARAM: * * * * 1"); },
+    t.push_back(sound("loop_of_2000_blocks", [n] { return loop(n, ""); },
                       [](long long tears) { EXPECT_EQ(tears, 1); }));
   }
 
