@@ -1,6 +1,9 @@
 // floseq: orders the blocks of a flowsheet and chooses its tear streams.
 //
 //   floseq infile [outfile [diagfile]]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,12 @@
 int main(int argc, char** argv) {
   // A closed pipe must show as a failed write, not end the process.
   std::signal(SIGPIPE, SIG_IGN);
+  // A standard channel started closed is held by the null device, read-only,
+  // so that the files opened below never take its number (messages would go
+  // into the report) and writing to it still fails.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDONLY);
+  }
   const int nargs = argc - 1;
   if (nargs == 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
                      std::strcmp(argv[1], "--version") == 0)) {

@@ -7,7 +7,10 @@
 //   gen       optional bash script run in the scratch folder before the run,
 //             for inputs too large to keep; it may write expected results
 //             into "$EXPECT" (stdout, stderr, files/NAME) the same way
-//   mode      optional: "stdout=/dev/full" or "stdout=closed-pipe"
+//   mode      optional: "stdout=/dev/full", "stdout=closed-pipe", or
+//             "closed=FD FD ..." (those of standard input 0, output 1 and
+//             error 2 are closed when floseq starts; what a closed one would
+//             have received is taken as empty)
 //   status    the expected exit status (absent: 0)
 //   stdout    the expected standard output (absent: empty)
 //   stderr    the expected standard error (absent: empty)
@@ -150,6 +153,10 @@ int main(int argc, char** argv) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (mode.rfind("closed=", 0) == 0) {
+      std::istringstream fds(mode.substr(7));
+      for (int fd; fds >> fd;) ::close(fd);
+    }
     std::vector<char*> av;
     for (auto& a : args) av.push_back(a.data());
     av.push_back(nullptr);
