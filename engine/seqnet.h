@@ -79,7 +79,7 @@
 //   IBPOS   (in/out)  Room for NBLOCK+1 entries. On exit IBPOS(g) is the
 //                     first position of group g, g = 1..NGROUP, and
 //                     IBPOS(NGROUP+1) = IHI+1. Set IBPOS(1) = 1 before the
-//                     call: it stays so when no group is formed. Entries past
+//                     call: it stays so when NBLOCK < 2 or NSTREAM < 1. Entries past
 //                     NGROUP+1 hold what the partition left there.
 //   IDGCHN  (in)      Diagnostics channel (floseq::attachChannel); traces
 //                     are written there according to IDIAG.
