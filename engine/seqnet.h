@@ -79,8 +79,9 @@
 //   IBPOS   (in/out)  Room for NBLOCK+1 entries. On exit IBPOS(g) is the
 //                     first position of group g, g = 1..NGROUP, and
 //                     IBPOS(NGROUP+1) = IHI+1. Set IBPOS(1) = 1 before the
-//                     call: it stays so when no group is formed. Entries past
-//                     NGROUP+1 hold what the partition left there.
+//                     call: it stays so when NBLOCK < 2 or NSTREAM < 1.
+//                     Entries past NGROUP+1 hold what the partition left
+//                     there.
 //   IDGCHN  (in)      Diagnostics channel (floseq::attachChannel); traces
 //                     are written there according to IDIAG.
 //   IDIAG   (in)      Diagnostic level: 0 or below no trace; 1..6 only the
