@@ -12,8 +12,10 @@
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
-  // A closed pipe must show as a failed write, not end the process.
+  // A closed pipe or a file grown to the size limit must show as a failed
+  // write, not end the process.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   // A standard channel started closed is held by the null device, read-only,
   // so that the files opened below never take its number (messages would go
   // into the report) and writing to it still fails.

@@ -10,7 +10,8 @@
 //   mode      optional: "stdout=/dev/full", "stdout=closed-pipe", or
 //             "closed=FD FD ..." (those of standard input 0, output 1 and
 //             error 2 are closed when floseq starts; what a closed one would
-//             have received is taken as empty)
+//             have received is taken as empty), or "fsize=BYTES" (the
+//             largest file floseq may write, its standard error included)
 //   status    the expected exit status (absent: 0)
 //   stdout    the expected standard output (absent: empty)
 //   stderr    the expected standard error (absent: empty)
@@ -19,6 +20,7 @@
 // Every other file of the scratch folder must be left as it was before the
 // run (so the input is unchanged and nothing else is created).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +158,11 @@ int main(int argc, char** argv) {
     if (mode.rfind("closed=", 0) == 0) {
       std::istringstream fds(mode.substr(7));
       for (int fd; fds >> fd;) ::close(fd);
+    }
+    if (mode.rfind("fsize=", 0) == 0) {
+      const rlim_t bytes = std::stoul(mode.substr(6));
+      const struct rlimit lim = {bytes, bytes};
+      if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(123);
     }
     std::vector<char*> av;
     for (auto& a : args) av.push_back(a.data());
