@@ -1,6 +1,8 @@
 #include "driver/command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace floseq {
 
@@ -60,6 +62,28 @@ std::string fileName(const char* arg) {
   return name;
 }
 
+namespace {
+
+// Opens PATH for writing, creating it when it does not exist, without
+// emptying it.
+std::FILE* openForWriting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
+// Empties F when it is a regular file (what opening with "wb" would have done).
+void emptyRegularFile(std::FILE* f) {
+  struct stat st;
+  if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::ftruncate(fileno(f), 0) != 0) std::clearerr(f);
+  }
+}
+
+}  // namespace
+
 int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err) {
   files = RunFiles();
   files.errors = err;
@@ -84,9 +108,11 @@ int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err) {
   if (nargs >= 2) {
     files.outputIsStdout = false;
     files.outName = fileName(args[1]);
+    // Opened without truncation: an existing report file is emptied only
+    // once the diagnostics file is known not to be the same file.
     files.output = sameRegularFile(files.outName, files.input)
                        ? nullptr
-                       : std::fopen(files.outName.c_str(), "wb");
+                       : openForWriting(files.outName);
     if (files.output == nullptr) {
       message(err, " Error opening output file ", files.outName);
       closeRunFiles(files);
@@ -104,6 +130,7 @@ int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err) {
     closeRunFiles(files);
     return 4;
   }
+  if (!files.outputIsStdout) emptyRegularFile(files.output);
   return 0;
 }
 
