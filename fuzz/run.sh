@@ -3,6 +3,8 @@
 #
 #   fuzz/run.sh SECONDS [WORKERS]
 #
+# WORKERS above 1 runs that many fuzzing processes side by side (libFuzzer's
+# fork mode); they go on after a finding, so one run collects all it meets.
 # The corpus starts from fuzz/corpus/, examples/ and the input files of the
 # tests/cli cases, copied into a fresh temporary directory (the committed
 # corpus is never changed). Findings (crash-*, leak-*, timeout-*, oom-*) are
@@ -14,6 +16,10 @@ root=$PWD
 seconds=${1:?usage: fuzz/run.sh SECONDS [WORKERS]}
 workers=${2:-1}
 
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ is needed (Debian: apt-get install clang)" >&2
+  exit 2
+fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_run
 
