@@ -1,93 +1,11 @@
-// libFuzzer target: one whole floseq run over an input held in memory.
-//
-// The input bytes are the flowsheet file. The run writes its report, its
-// diagnostics and its messages to memory streams; afterwards the target checks
-// what every run must leave behind, whatever it was given:
-//   - the status is 0 or 5 (an input in memory always reads);
-//   - status 5 writes no report; status 0 writes the summary line first;
-//   - on status 0 the engine's answer is sound: IORDB is an order of the
-//     blocks 1..NBLOCK with IMAP its inverse, and the groups cover the order
-//     in increasing starts from position 1, or there is no group at all.
-// A broken rule aborts, so libFuzzer keeps the input as a finding.
+// libFuzzer target: the input bytes are a flowsheet file, run whole and
+// checked (fuzz/run_checked.h).
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
-#include "driver/report.h"
-#include "driver/run.h"
-
-namespace {
-
-void fail(const char* what) {
-  std::fprintf(stderr, "floseq fuzz: %s\n", what);
-  std::abort();
-}
-
-// Writes the report, then checks the engine's answer in ST.
-void reportAndCheck(floseq::RunState& st) {
-  using floseq::Int;
-  floseq::writeReport(st);
-  const Int n = st.NBLOCK;
-  if (n < 0 || n > floseq::MXUNIT) fail("NBLOCK outside the block table");
-  floseq::View1<const Int> IORDB(st.IORDB.data()), IMAP(st.IMAP.data()), IBPOS(st.IBPOS.data());
-  std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
-  for (Int p = 1; p <= n; ++p) {
-    const Int b = IORDB[p];
-    if (b < 1 || b > n || seen[static_cast<std::size_t>(b)]) fail("IORDB is not an order of the blocks");
-    seen[static_cast<std::size_t>(b)] = 1;
-    if (IMAP[b] != p) fail("IMAP is not the inverse of IORDB");
-  }
-  if (st.NGROUP < 0 || st.NGROUP > n) fail("NGROUP out of range");
-  if (st.NGROUP > 0) {
-    if (IBPOS[1] != 1) fail("the first group does not start at position 1");
-    for (Int g = 1; g <= st.NGROUP; ++g) {
-      const Int next = g < st.NGROUP ? IBPOS[g + 1] : n + 1;
-      if (next <= IBPOS[g] || next > n + 1) fail("group starts do not increase within the order");
-    }
-  }
-}
-
-}  // namespace
+#include "fuzz/run_checked.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // fmemopen refuses an empty buffer; give it one byte it never reads.
-  static const char empty = 0;
-  std::FILE* in = fmemopen(size > 0 ? const_cast<std::uint8_t*>(data) : (std::uint8_t*)&empty,
-                           size > 0 ? size : 1, "rb");
-  if (in == nullptr) fail("fmemopen");
-  if (size == 0) std::fgetc(in);  // now at the end: an empty file
-
-  char *outBuf = nullptr, *diagBuf = nullptr, *errBuf = nullptr;
-  std::size_t outLen = 0, diagLen = 0, errLen = 0;
-  std::FILE* out = open_memstream(&outBuf, &outLen);
-  std::FILE* diag = open_memstream(&diagBuf, &diagLen);
-  std::FILE* err = open_memstream(&errBuf, &errLen);
-  if (out == nullptr || diag == nullptr || err == nullptr) fail("open_memstream");
-
-  floseq::RunFiles files;
-  files.input = in;
-  files.output = out;
-  files.outputIsStdout = false;
-  files.outName = "fuzz.out";
-  files.diagnostics = diag;
-  files.diagName = "fuzz.diag";
-  files.errors = err;
-  files.inName = "fuzz.in";
-  const int status = floseq::runFloseq(files, reportAndCheck);
-
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(diag);
-  std::fclose(err);
-  if (status != 0 && status != 5) fail("status other than 0 or 5");
-  if (status == 5 && outLen != 0) fail("a capacity failure wrote a report");
-  if (status == 0 && (outLen < 9 || std::memcmp(outBuf, " NGROUP =", 9) != 0))
-    fail("the report does not begin with the summary line");
-  if (status == 5 && errLen == 0) fail("a capacity failure without a message");
-  std::free(outBuf);
-  std::free(diagBuf);
-  std::free(errBuf);
+  floseq_fuzz::runChecked(data, size);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -562,7 +563,9 @@ Result run(const Row& row, const fs::path& dir) {
   res.dir = dir;
   const fs::path outFile = dir.parent_path() / (row.name + ".stdout");
   const fs::path errFile = dir.parent_path() / (row.name + ".stderr");
-  std::vector<std::string> args{FLOSEQ_EXE};
+  // FLOSEQ_UNDER_TEST may name a wrapper (a memory checker around floseq).
+  const char* exe = std::getenv("FLOSEQ_UNDER_TEST");
+  std::vector<std::string> args{exe != nullptr && *exe != 0 ? exe : FLOSEQ_EXE};
   args.insert(args.end(), row.args.begin(), row.args.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
