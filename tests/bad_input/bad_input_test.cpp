@@ -545,6 +545,17 @@ std::vector<Row> rows() {
     t.push_back(r);
   }
   {
+    // An existing report is kept when the run cannot start.
+    Row r = exact("diagnostics_name_the_existing_output", kThreeLoop, "",
+                  msg(" Error opening diagnostics file out.txt"));
+    r.files = [] {
+      return std::map<std::string, std::string>{{"in.txt", kThreeLoop}, {"out.txt", "old report\n"}};
+    };
+    r.args = {"in.txt", "out.txt", "out.txt"};
+    r.status = 4;
+    t.push_back(r);
+  }
+  {
     Row r = exact("diagnostics_to_a_directory", kThreeLoop, "",
                   msg(" Error opening diagnostics file ddir"));
     r.files = [] { return std::map<std::string, std::string>{{"in.txt", kThreeLoop}, {"ddir/", ""}}; };
