@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "small_stack.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -15,22 +17,6 @@ namespace {
 
 using Vec = std::vector<Int>;
 constexpr Int kOld = -7;  // what the output arrays hold before the call
-
-// Runs body on a thread with a stack of only 64 KiB: a walk that went one
-// call deeper for every block of a 2000-block network would overflow it.
-void onSmallStack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 64 * 1024);
-  pthread_t thread;
-  void* (*run)(void*) = [](void* p) -> void* {
-    (*static_cast<const std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 // A network with the identity order, its destination-block adjacency over
 // positions 1..NBLOCK, and PARTIT's arrays.
