@@ -19,7 +19,9 @@ namespace {
 // for everything the walk looks at: the blocks ahead, at coordinates above the
 // front E of the cluster.  Every block that the cluster has passed over or
 // taken in stands at a coordinate of 1..E.  The range is put in its final
-// order once, when the walk ends.
+// order once, when the walk ends, and only up to the last block passed over
+// (L): beyond it every block was taken in, in its order, so it ends where it
+// stands.
 //
 // State:
 //   BW(u), CW(u)  blocker and candidate weight of the block at coordinate u
@@ -59,7 +61,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     return s;
   };
 
-  Int E = 1, SE = 0, maxU = 1, h = 1, k = 0, seq = 0;
+  Int E = 1, L = 1, SE = 0, maxU = 1, h = 1, k = 0, seq = 0;
   // Recomputes MR for the slots from i down to h.
   auto remin = [&](Int i) {
     Int m = i < k ? MR[i + 1] : kNone;
@@ -143,12 +145,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     if (f > maxU) {
       if (took) {
         gain += K;
-        E = t;
+        E = L = t;
       }
       break;
     }
     if (!FWD && f == 2) break;  // the cluster, X alone at HI, may not start at HI
     gain += K;
+    if (f - 1 > E) L = f - 1;  // E+1..f-1 are passed over
     E = f - 1;
     if (f == n) break;  // a blocker at the far end does not join
     // The blocker joins.  Between the front and f lie only the chosen place
@@ -160,11 +163,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     newest = IWB1[posOf(f)];
   }
 
-  // Final order of 1..E: the blocks passed over, then the cluster, each in
-  // its order (in walk coordinates).
+  // Final order of 1..L: the blocks passed over, then the cluster blocks
+  // among them, each in its order (in walk coordinates).
   const Int step = FWD ? 1 : -1;
   Int c = 0, w = posOf(1);
-  for (Int u = 1; u <= E; ++u) {
+  for (Int u = 1; u <= L; ++u) {
     const Int y = IWB1[posOf(u)];
     const bool inCluster = CW[u] < 0;
     MR[c + 1] = y;
