@@ -27,7 +27,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "$target"
 
 corpus=$(mktemp -d /tmp/floseq-fuzz-corpus.XXXXXX)
-trap 'rm -rf "$corpus"' EXIT
+trap 'rm -rf "$corpus" "$corpus.bin"' EXIT
 if [ "$target" = fuzz_network ]; then
   cp fuzz/corpus_network/* "$corpus"/
   extra=(-len_control=0 -max_len=12007)
@@ -56,7 +56,9 @@ if [ "$workers" -gt 1 ]; then
   # run collects every finding it meets; each is still written out.
   args+=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 fi
-(cd "$findings" && "$root/build/fuzz/fuzz/$target" "${args[@]}") 2>&1
+# The workers run a copy, so that a rebuild during the run cannot break them.
+cp "build/fuzz/fuzz/$target" "$corpus.bin"
+(cd "$findings" && "$corpus.bin" "${args[@]}") 2>&1
 status=$?
 set -e
 
