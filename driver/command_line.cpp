@@ -1,8 +1,11 @@
 #include "driver/command_line.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace floseq {
 
@@ -139,6 +142,32 @@ void closeRunFiles(RunFiles& files) {
   if (files.output != nullptr && !files.outputIsStdout) std::fclose(files.output);
   if (files.diagnostics != nullptr) std::fclose(files.diagnostics);
   files.input = files.output = files.diagnostics = nullptr;
+}
+
+void prepareProcess() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDONLY);
+  }
+}
+
+int answerInfoArgument(int nargs, char** args, const char* program,
+                       void (*writeText)(std::FILE*)) {
+  if (nargs != 1) return -1;
+  const char* a = args[0];
+  if (std::strcmp(a, "--version") == 0) {
+    std::printf("%s %s\n", program, FLOSEQ_VERSION);
+  } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+    writeText(stdout);
+  } else {
+    return -1;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "\n Error writing output file STDOUT\n");
+    return 3;
+  }
+  return 0;
 }
 
 }  // namespace floseq

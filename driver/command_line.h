@@ -28,4 +28,18 @@ int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err);
 // Closes what openRunFiles opened.
 void closeRunFiles(RunFiles& files);
 
+// Readies the process for a run: a closed pipe or a file grown to the size
+// limit shows as a failed write instead of ending the process, and a standard
+// descriptor (0, 1, 2) that started closed is held by the null device,
+// read-only, so that the files opened later never take its number (messages
+// would go into the report) while writing to it still fails.
+void prepareProcess();
+
+// Answers a command line of the single argument --help, -h (WRITETEXT writes
+// the help to standard output) or --version ("PROGRAM VERSION"). Returns -1
+// for any other command line, else the exit status: 0, or 3 after
+// " Error writing output file STDOUT" when standard output fails.
+int answerInfoArgument(int nargs, char** args, const char* program,
+                       void (*writeText)(std::FILE*));
+
 }  // namespace floseq

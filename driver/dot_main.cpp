@@ -2,9 +2,7 @@
 // picture, with the reader and the engine call of floseq.
 //
 //   floseq-dot infile [dotfile]
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 
 #include "driver/command_line.h"
 #include "driver/dot_report.h"
@@ -33,21 +31,11 @@ void writeUsage(std::FILE* f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe must show as a failed write, not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  floseq::prepareProcess();
   const int nargs = argc - 1;
-  if (nargs == 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-                     std::strcmp(argv[1], "--version") == 0)) {
-    if (argv[1][2] == 'v') {
-      std::printf("floseq-dot %s\n", FLOSEQ_VERSION);
-    } else {
-      writeUsage(stdout);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fprintf(stderr, "\n Error writing output file STDOUT\n");
-      return 3;
-    }
-    return 0;
+  if (const int status = floseq::answerInfoArgument(nargs, argv + 1, "floseq-dot", writeUsage);
+      status >= 0) {
+    return status;
   }
   if (nargs < 1 || nargs > 2) {
     writeUsage(stderr);
