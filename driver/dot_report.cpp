@@ -38,13 +38,6 @@ std::size_t utf8Length(std::string_view t, std::size_t i) {
   return n;
 }
 
-// A name of the tables without trailing blanks; a single blank when it is
-// all blanks (as in the results report).
-std::string_view tableName(const char* name) {
-  const Int len = trimmedLength(name, NAMLEN);
-  return len == 0 ? std::string_view(" ") : std::string_view(name, static_cast<std::size_t>(len));
-}
-
 // One line of DOT text, built piece by piece.
 class DotLine {
  public:
@@ -116,7 +109,7 @@ void writeDotReport(RunState& st) {
   auto blockLine = [&](std::string_view indent, Int p) {
     const Int b = IORDB[p];
     if (!inOrder(b)) return;
-    (DotLine() << indent << "b" << b << " [label=" << dotQuoted(tableName(st.blockName(b)))
+    (DotLine() << indent << "b" << b << " [label=" << dotQuoted(shownName(st.blockName(b)))
                << "];").writeTo(out);
   };
   Int done = 0;  // positions 1..DONE are written
@@ -198,7 +191,7 @@ void writeDotReport(RunState& st) {
     } else {
       e << "out" << m;
     }
-    std::string label = dotQuoted((DotLine() << tableName(st.streamName(m)) << " (" << IWGT[m]
+    std::string label = dotQuoted((DotLine() << shownName(st.streamName(m)) << " (" << IWGT[m]
                                              << ")").text());
     if (userTear[m]) label.insert(label.size() - 1, "\\nuser tear");
     e << " [label=" << label;

@@ -68,16 +68,9 @@ void DIAGNM(const char& LETTER, const Int& IDGCHN, const Int& COUNT, const char*
   writeLine(IDGCHN, " DiagName ActualName");
   writeLine(IDGCHN, " -------- --------------------");
   for (Int i = 1; i <= COUNT; ++i) {
-    const char* name = NAMES + (i - 1) * NAMLEN;
-    const Int len = trimmedLength(name, NAMLEN);
-    Line line;
-    line.blanks(1).diagName(D.at(2 * i - 1)).blanks(1);
-    if (len == 0) {
-      line.blanks(1);
-    } else {
-      line.text(std::string_view(name, static_cast<std::size_t>(len)));
-    }
-    line.writeTo(IDGCHN);
+    Line().blanks(1).diagName(D.at(2 * i - 1)).blanks(1)
+        .text(shownName(NAMES + (i - 1) * NAMLEN))
+        .writeTo(IDGCHN);
   }
 }
 

@@ -7,18 +7,9 @@ namespace floseq {
 
 namespace {
 
-// Six blanks and a name without trailing blanks (a single blank when the name
-// is all blanks).
+// Six blanks and a name as users see it.
 void nameLine(Int channel, const char* name) {
-  const Int len = trimmedLength(name, NAMLEN);
-  Line l;
-  l.blanks(6);
-  if (len == 0) {
-    l.blanks(1);
-  } else {
-    l.text(std::string_view(name, static_cast<std::size_t>(len)));
-  }
-  l.writeTo(channel);
+  Line().blanks(6).text(shownName(name)).writeTo(channel);
 }
 
 }  // namespace

@@ -24,4 +24,9 @@ Int trimmedLength(const char* text, Int len) {
   return len;
 }
 
+std::string_view shownName(const char* name) {
+  const Int len = trimmedLength(name, NAMLEN);
+  return len == 0 ? std::string_view(" ") : std::string_view(name, static_cast<std::size_t>(len));
+}
+
 }  // namespace floseq

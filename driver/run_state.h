@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/types.h"
@@ -63,5 +64,9 @@ struct RunState {
 
 // Length of the first LEN characters of TEXT without trailing blanks.
 Int trimmedLength(const char* text, Int len);
+
+// A name of the name tables as users see it: without trailing blanks, and a
+// single blank when it is all blanks.
+std::string_view shownName(const char* name);
 
 }  // namespace floseq
