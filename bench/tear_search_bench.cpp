@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/adjacency.h"
-#include "engine/text.h"
+#include "graph/adjacency.h"
+#include "core/text.h"
 #include "tear/move_evaluation.h"
 #include "tear/tear_search.h"
 

@@ -157,7 +157,7 @@ int answerInfoArgument(int nargs, char** args, const char* program,
   if (nargs != 1) return -1;
   const char* a = args[0];
   if (std::strcmp(a, "--version") == 0) {
-    std::printf("%s %s\n", program, FLOSEQ_VERSION);
+    std::printf("%s %s\n", program, VERSION);
   } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
     writeText(stdout);
   } else {

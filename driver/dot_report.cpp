@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "driver/report.h"
-#include "engine/text.h"
+#include "core/text.h"
 
 namespace floseq {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/text.h"
+#include "core/text.h"
 
 namespace floseq {
 

@@ -4,7 +4,7 @@
 #include "driver/name_tables.h"
 #include "driver/reader.h"
 #include "engine/seqnet.h"
-#include "engine/text.h"
+#include "core/text.h"
 
 namespace floseq {
 

@@ -1,7 +1,7 @@
 #include "driver/report.h"
 
 #include "driver/network_call.h"
-#include "engine/text.h"
+#include "core/text.h"
 
 namespace floseq {
 

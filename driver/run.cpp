@@ -5,7 +5,7 @@
 #include "driver/messages.h"
 #include "driver/network_call.h"
 #include "driver/report.h"
-#include "engine/text.h"
+#include "core/text.h"
 
 namespace floseq {
 

@@ -13,9 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/types.h"
+#include "core/types.h"
 
 namespace floseq {
+
+// Capacities fixed when floseq is built (CMake options FLOSEQ_MXUNIT and
+// FLOSEQ_MXSTRM); the engine itself takes every size from its arguments.
+inline constexpr Int MXUNIT = FLOSEQ_MXUNIT;  // blocks
+inline constexpr Int MXSTRM = FLOSEQ_MXSTRM;  // streams
+inline constexpr Int LWORK = FLOSEQ_LWORK;    // words of the engine work array
+inline constexpr const char* VERSION = FLOSEQ_VERSION;
 
 inline constexpr Int LINLEN = 256;  // characters of a line record
 inline constexpr Int NAMLEN = 64;   // characters of a token and of a name

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/adjacency.h"
-#include "engine/loop_count.h"
-#include "engine/partition.h"
+#include "graph/adjacency.h"
+#include "graph/loop_count.h"
+#include "graph/partition.h"
 #include "tear/tear_search.h"
 
 namespace floseq {

@@ -113,7 +113,7 @@
 // 1..NBLOCK, IORDB holds every block once, 1 <= ILO and IHI <= NBLOCK.
 #pragma once
 
-#include "engine/types.h"
+#include "core/types.h"
 
 namespace floseq {
 

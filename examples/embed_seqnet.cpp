@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/seqnet.h"
-#include "engine/text.h"
+#include "core/text.h"
 
 int main() {
   using floseq::Int;

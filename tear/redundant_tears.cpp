@@ -1,6 +1,6 @@
 #include "tear/redundant_tears.h"
 
-#include "engine/partition.h"
+#include "graph/partition.h"
 #include "tear/trace.h"
 
 namespace floseq {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/adjacency.h"
-#include "engine/text.h"
+#include "graph/adjacency.h"
+#include "core/text.h"
 #include "tear/move_evaluation.h"
 #include "tear/redundant_tears.h"
 #include "tear/start_order.h"

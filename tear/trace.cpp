@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/text.h"
+#include "core/text.h"
 
 namespace floseq {
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/types.h"
+#include "driver/run_state.h"
 
 namespace fs = std::filesystem;
 using floseq::MXSTRM;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text.h"
+#include "core/text.h"
 #include "test_util.h"
 
 namespace floseq {

@@ -8,7 +8,7 @@
 
 #include "driver/run.h"
 #include "driver/run_state.h"
-#include "engine/text.h"
+#include "core/text.h"
 
 namespace floseq::testing {
 

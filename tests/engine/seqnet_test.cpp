@@ -1,5 +1,5 @@
 #include "engine/seqnet.h"
-#include "engine/text.h"
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/adjacency.h"
-#include "engine/text.h"
+#include "graph/adjacency.h"
+#include "core/text.h"
 
 namespace floseq {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/adjacency.h"
-#include "engine/text.h"
+#include "graph/adjacency.h"
+#include "core/text.h"
 #include "tear/move_evaluation.h"
 
 namespace floseq {

@@ -1,4 +1,4 @@
-#include "engine/adjacency.h"
+#include "graph/adjacency.h"
 
 namespace floseq {
 

@@ -1,4 +1,4 @@
-// Basic types of the sequencing engine and the tear selection.
+// Basic types of the graph routines, the tear selection and the engine.
 //
 // Every count, number, weight, position and parameter value is a 64-bit
 // signed integer.  Arrays are handed between routines as a pointer to their
@@ -13,11 +13,6 @@
 namespace floseq {
 
 using Int = std::int64_t;
-
-// Capacities fixed when floseq is built.
-inline constexpr Int MXUNIT = FLOSEQ_MXUNIT;  // blocks
-inline constexpr Int MXSTRM = FLOSEQ_MXSTRM;  // streams
-inline constexpr Int LWORK = FLOSEQ_LWORK;    // words of the engine work array
 
 // A 1-based view over caller-owned memory; it owns nothing.
 template <class T>

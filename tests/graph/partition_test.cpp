@@ -1,5 +1,5 @@
-#include "engine/adjacency.h"
-#include "engine/partition.h"
+#include "graph/adjacency.h"
+#include "graph/partition.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "engine/types.h"
+#include "core/types.h"
 
 namespace floseq {
 

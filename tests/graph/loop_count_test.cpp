@@ -1,5 +1,5 @@
-#include "engine/adjacency.h"
-#include "engine/loop_count.h"
+#include "graph/adjacency.h"
+#include "graph/loop_count.h"
 
 #include <gtest/gtest.h>
 

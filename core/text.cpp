@@ -1,4 +1,4 @@
-#include "engine/text.h"
+#include "core/text.h"
 
 #include <charconv>
 #include <cstring>

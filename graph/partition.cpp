@@ -1,4 +1,4 @@
-#include "engine/partition.h"
+#include "graph/partition.h"
 
 namespace floseq {
 

@@ -1,4 +1,4 @@
-#include "engine/loop_count.h"
+#include "graph/loop_count.h"
 
 namespace floseq {
 
