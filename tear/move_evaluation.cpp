@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "tear/tear_stats.h"
+
 namespace floseq {
 
 namespace {
@@ -103,6 +105,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
   for (;;) {
+    FLOSEQ_TEAR_STAT(++tearStats().joins;)
     // Join the newest block: only blocks ahead of the cluster matter.
     for (Int j = BFRST[newest], j1 = j + BCNT[newest]; j < j1; ++j) {
       const Int s = BLIST[j], u = coordOf(IMAP[BEND[s]]), w = IWGTS[s];
@@ -196,6 +199,10 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
       LPCNT(lpcnt), SBLK(sblk), DBLK(dblk), IWGTS(iwgts);
   const Int lo = LO, hi = HI, rule = (MODE >> 3) & 3, p = IMAP[X];
   GAIN = 0;
+  FLOSEQ_TEAR_STAT(++tearStats().calls;
+                   tearStats().moves.push_back({static_cast<std::int32_t>(hi - lo + 1),
+                                                static_cast<std::int32_t>(p - lo),
+                                                static_cast<std::int32_t>(MODE & 1)});)
   if (MODE & 1) {
     // Initial move to LO: X's out-streams to blocks before it stop being
     // tears, its in-streams from them become tears.

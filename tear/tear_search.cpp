@@ -1,12 +1,16 @@
 #include "tear/tear_search.h"
 
 #include <charconv>
+#ifdef FLOSEQ_TEAR_STATS
+#include <chrono>
+#endif
 
 #include "graph/adjacency.h"
 #include "core/text.h"
 #include "tear/move_evaluation.h"
 #include "tear/redundant_tears.h"
 #include "tear/start_order.h"
+#include "tear/tear_stats.h"
 #include "tear/trace.h"
 
 namespace floseq {
@@ -47,6 +51,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
             Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7, const Int* IPARAM, Int* IWS3,
             Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
             Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG) {
+  FLOSEQ_TEAR_STAT(const auto started = std::chrono::steady_clock::now();)
   const Int lo = ISLO, hi = ISHI, n = hi - lo + 1;
   View1<Int> best(IORDB), map(IMAP), ord(IWB1), snap(IWB2), outflow(IWB9), inflow(IWB10);
   View1<const Int> stat(ISTAT), src(SBLK), dst(DBLK), wgt(IWGTS), param(IPARAM);
@@ -147,6 +152,8 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
   removeRedundantTears(NBLOCK, NSTREAM, ISLO, ISHI, IORDB, IMAP, ISTAT, SBLK, DBLK, IWGTS,
                        IWB1, IWB2, IEFRST, IECNT, IELIST, IWB5, IWB6, IWS4, IWB8, IWB9, SDNAME,
                        BDNAME, NWBNAM, IDGCHN, IDIAG);
+  FLOSEQ_TEAR_STAT(tearStats().searchSeconds += std::chrono::duration<double>(
+                       std::chrono::steady_clock::now() - started).count();)
 }
 
 }  // namespace floseq

@@ -1,0 +1,154 @@
+// Time of the whole engine and of the tear search on generated flowsheets,
+// beside the floor of the same run: a plain loop that makes the shifts of the
+// same moves (each move first shifts the blocks between the moved block and
+// the end of its range by one place, a memmove and the positions of the
+// blocks shifted), which no exact move evaluation can avoid.
+//
+//   tear_shapes [--floseq BIN] [--repeat R] FILE...
+//
+// FILE is a flowsheet as bench/gen_flowsheet.py writes it (stream lines
+// "name source destination weight" and an optional PARAM: line).  Per file it
+// prints the best of R runs (default 3) of: the whole floseq run (when BIN is
+// given), the engine, the tear search, the floor, tear search / floor, and
+// the share of the joins that the early stop of the walk left out.  Built
+// against the benchmark's counting copy of the tear and engine libraries.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/seqnet.h"
+#include "tear/tear_stats.h"
+
+namespace floseq {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+struct Sheet {
+  Int nb = 0, ns = 0;
+  std::vector<Int> sblk, dblk, wgt, param{1, 1, 1, 10000, 6, 0, 0, 0, 0, 0};
+};
+
+Sheet readSheet(const char* path) {
+  Sheet s;
+  std::ifstream in(path);
+  std::map<std::string, Int> blocks;
+  auto block = [&](const std::string& name) -> Int {
+    if (name == "---") return 0;
+    auto [it, added] = blocks.emplace(name, static_cast<Int>(blocks.size()) + 1);
+    return it->second;
+  };
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string a, b, c, w;
+    f >> a;
+    if (a.empty() || a == "OPTION:" || a == "UTEAR:") continue;
+    if (a == "PARAM:") {
+      for (int k = 0; k < 5 && f >> w; ++k) s.param[k] = std::stoll(w);
+      continue;
+    }
+    f >> b >> c >> w;
+    s.sblk.push_back(block(b));
+    s.dblk.push_back(block(c));
+    s.wgt.push_back(std::stoll(w));
+  }
+  s.nb = static_cast<Int>(blocks.size());
+  s.ns = static_cast<Int>(s.sblk.size());
+  return s;
+}
+
+struct Result {
+  double engine, search, floor;
+  double skippedShare;
+};
+
+Result runEngine(const Sheet& s) {
+  const Int lwork = 380000, nwbnam = 2, chan = 0, diag = 0, nutear = 0, lo = 1, hi = s.nb;
+  std::vector<Int> iwork(lwork), order(s.nb), map(s.nb), bpos(s.nb + 1), utear(1),
+      sdname(2 * s.ns, 0), bdname(2 * s.nb, 0);
+  for (Int b = 1; b <= s.nb; ++b) order[b - 1] = b;
+  Int ngroup = 0, nwneed = 0;
+  bpos[0] = 1;
+  TearStats& st = tearStats();
+  st = TearStats{};
+  const auto t0 = Clock::now();
+  SEQNET(s.nb, s.ns, s.sblk.data(), s.dblk.data(), s.wgt.data(), s.param.data(), nutear,
+         utear.data(), sdname.data(), bdname.data(), nwbnam, lwork, iwork.data(), lo, hi,
+         order.data(), map.data(), ngroup, bpos.data(), chan, diag, nwneed);
+  Result r{since(t0), st.searchSeconds, 0, 0};
+  // The floor: the same moves' shifts on an order of the same length.
+  std::vector<Int> ord(s.nb + 1), pos(s.nb + 1);
+  for (Int b = 1; b <= s.nb; ++b) ord[b] = b, pos[b] = b;
+  const auto t1 = Clock::now();
+  for (const TearStats::Move& m : st.moves) {
+    Int* base = ord.data() + 1;
+    const Int k = m.forward ? m.from : m.n - 1 - m.from;
+    if (k <= 0) continue;
+    if (m.forward) {
+      const Int x = base[m.from];
+      std::memmove(base + 1, base, static_cast<std::size_t>(k) * sizeof(Int));
+      base[0] = x;
+      for (Int q = 0; q <= k; ++q) pos[base[q]] = q + 1;
+    } else {
+      const Int x = base[m.from];
+      std::memmove(base + m.from, base + m.from + 1, static_cast<std::size_t>(k) * sizeof(Int));
+      base[m.n - 1] = x;
+      for (Int q = m.from; q < m.n; ++q) pos[base[q]] = q + 1;
+    }
+  }
+  r.floor = since(t1);
+  volatile Int sink = pos[1] + ord[1];
+  (void)sink;
+  const double all = static_cast<double>(st.joins + st.skipped);
+  r.skippedShare = all > 0 ? static_cast<double>(st.skipped) / all : 0;
+  return r;
+}
+
+}  // namespace
+}  // namespace floseq
+
+int main(int argc, char** argv) {
+  using namespace floseq;
+  std::string floseqBin;
+  int repeat = 3, first = 1;
+  while (first < argc && argv[first][0] == '-') {
+    if (!std::strcmp(argv[first], "--floseq") && first + 1 < argc) floseqBin = argv[first + 1];
+    if (!std::strcmp(argv[first], "--repeat") && first + 1 < argc) repeat = std::atoi(argv[first + 1]);
+    first += 2;
+  }
+  std::printf("%-22s %9s %9s %9s %9s %7s %8s\n", "flowsheet", "run s", "engine s", "search s",
+              "floor s", "ratio", "skipped");
+  for (int i = first; i < argc; ++i) {
+    const Sheet s = readSheet(argv[i]);
+    double run = 0;
+    Result best{1e30, 1e30, 1e30, 0};
+    for (int k = 0; k < repeat; ++k) {
+      if (!floseqBin.empty()) {
+        const std::string cmd = floseqBin + " " + argv[i] + " /dev/null /dev/null";
+        const auto t = Clock::now();
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "floseq failed on %s\n", argv[i]);
+        const double d = since(t);
+        if (k == 0 || d < run) run = d;
+      }
+      const Result r = runEngine(s);
+      if (r.engine < best.engine) best.engine = r.engine;
+      if (r.search < best.search) best.search = r.search;
+      if (r.floor < best.floor) best.floor = r.floor;
+      best.skippedShare = r.skippedShare;
+    }
+    const char* name = std::strrchr(argv[i], '/');
+    std::printf("%-22s %9.3f %9.3f %9.3f %9.4f %7.2f %7.1f%%\n", name ? name + 1 : argv[i], run,
+                best.engine, best.search, best.floor, best.search / best.floor,
+                100 * best.skippedShare);
+  }
+}

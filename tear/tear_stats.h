@@ -1,0 +1,35 @@
+// Counters of the tear search for the benchmarks in bench/.  They exist only
+// in a build with FLOSEQ_TEAR_STATS defined (the benchmark's own copy of the
+// tear and engine libraries); in every other build FLOSEQ_TEAR_STAT(...)
+// expands to nothing and the tear search keeps no state at all.
+#pragma once
+
+#ifdef FLOSEQ_TEAR_STATS
+#include <cstdint>
+#include <vector>
+
+namespace floseq {
+
+struct TearStats {
+  double searchSeconds = 0;  // time spent inside TEARSR
+  std::int64_t calls = 0;    // calls of the move evaluation
+  std::int64_t joins = 0;    // blocks joined to a cluster
+  std::int64_t skipped = 0;  // joins that an early stop of the walk left out
+  // One entry per move: the range length, the position of the block moved
+  // (relative to the range start, 0-based) and the direction (1 forward).
+  struct Move {
+    std::int32_t n, from, forward;
+  };
+  std::vector<Move> moves;
+};
+
+inline TearStats& tearStats() {
+  static TearStats stats;
+  return stats;
+}
+
+}  // namespace floseq
+#define FLOSEQ_TEAR_STAT(...) __VA_ARGS__
+#else
+#define FLOSEQ_TEAR_STAT(...)
+#endif
