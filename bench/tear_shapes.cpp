@@ -107,6 +107,8 @@ Result runEngine(const Sheet& s) {
     }
   }
   r.floor = since(t1);
+  if (std::getenv("TEAR_ENDS"))
+    for (int e = 0; e < 8; ++e) std::fprintf(stderr, "end %d: %lld\n", e, static_cast<long long>(st.ends[e]));
   volatile Int sink = pos[1] + ord[1];
   (void)sink;
   const double all = static_cast<double>(st.joins + st.skipped);
@@ -126,8 +128,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[first], "--repeat") && first + 1 < argc) repeat = std::atoi(argv[first + 1]);
     first += 2;
   }
-  std::printf("%-22s %9s %9s %9s %9s %7s %8s\n", "flowsheet", "run s", "engine s", "search s",
-              "floor s", "ratio", "skipped");
+  std::printf("%-22s %9s %9s %9s %9s %7s %8s %8s %6s\n", "flowsheet", "run s", "engine s", "search s",
+              "floor s", "ratio", "skipped", "moves", "joins");
   for (int i = first; i < argc; ++i) {
     const Sheet s = readSheet(argv[i]);
     double run = 0;
@@ -147,8 +149,9 @@ int main(int argc, char** argv) {
       best.skippedShare = r.skippedShare;
     }
     const char* name = std::strrchr(argv[i], '/');
-    std::printf("%-22s %9.3f %9.3f %9.3f %9.4f %7.2f %7.1f%%\n", name ? name + 1 : argv[i], run,
+    std::printf("%-22s %9.3f %9.3f %9.3f %9.4f %7.2f %7.1f%% %8lld %6.0f\n", name ? name + 1 : argv[i], run,
                 best.engine, best.search, best.floor, best.search / best.floor,
-                100 * best.skippedShare);
+                100 * best.skippedShare, static_cast<long long>(tearStats().calls),
+                static_cast<double>(tearStats().joins + tearStats().skipped) / static_cast<double>(tearStats().calls));
   }
 }

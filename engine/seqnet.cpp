@@ -43,10 +43,14 @@ void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
   Int* IWGTS = carve(NS);
   Int* IUMARK = carve(NS);
   Int* ISTAT = carve(NS);
+  // Whatever lies beyond the last slice is spare: the tear search may use
+  // it to search faster.
+  const Int spare = LWORK - (next - IWORK);
 
   SEQGRP(NBLOCK, NSTREAM, ILO, IHI, IORDB, IMAP, SBLK, DBLK, IWGT, IWB1, IWB2, IEFRST, IECNT,
          IELIST, IWB5, IWB6, LPCNT, IWB7, IPARAM, IWS3, IWS4, SDNAME, BDNAME, NWBNAM, IWB8,
-         NUTEAR, IUTEAR, IWGTS, IUMARK, ISTAT, NGROUP, IBPOS, IWB9, IWB10, ISUBR, IDGCHN, IDIAG);
+         NUTEAR, IUTEAR, IWGTS, IUMARK, ISTAT, NGROUP, IBPOS, IWB9, IWB10, ISUBR, IDGCHN, IDIAG, spare,
+         spare > 0 ? next : nullptr);
 }
 
 }  // namespace floseq

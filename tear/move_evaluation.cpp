@@ -1,6 +1,7 @@
 #include "tear/move_evaluation.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "tear/tear_stats.h"
 
@@ -45,13 +46,85 @@ constexpr Int kSeqBits = 32;
 constexpr Int kSeqMask = (Int{1} << kSeqBits) - 1;
 constexpr Int kNone = INT64_MAX;
 
-template <bool FWD>
-void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
-          View1<const Int> BFRST, View1<const Int> BCNT, View1<const Int> BLIST,
-          View1<const Int> BEND, View1<Int> BW, View1<const Int> CFRST,
-          View1<const Int> CCNT, View1<const Int> CLIST, View1<const Int> CEND,
-          View1<Int> CW, View1<const Int> IWGTS, View1<Int> R, View1<Int> KEY,
-          View1<Int> MR, Int& gain) {
+// The early stop of the walk.  Most joins of a walk lie in its last run: the
+// cluster takes in the next block at every step, takes no place and passes
+// over nothing, to the far end of the range; that run changes nothing.  A
+// walk that is simulated to its end this way is recorded: the coordinate e0
+// at which its last run began, for every front e of the run the value
+// M*(e) = max(best place value, -BW(e+1)) (the least upper bound on the
+// value T(q) of every place q > e, candidate or not, since a place that is
+// no candidate adds nothing but blockers) kept as its suffix maximum, the
+// blocker weight BETA(u) of every block u of the run when it was next, and
+// its passed-over blocks P.  A later walk in the same direction whose blocks
+// ahead of its front E stand exactly where they stood in the recorded walk
+// (E >= e0) has, as cluster, the same blocks as the recorded one at E except
+// for D+ (passed over there, in the cluster here) and D- (passed over here,
+// in the cluster there).  Every value it would meet from here on is at most
+// the recorded bound plus DELTA, the weight of the candidate streams between
+// D+ and the blocks ahead plus that of the blocker streams from D- to them;
+// every block it would meet next is a blocker when its recorded blocker
+// weight exceeds the weight of the blocker streams from D-.  When the bound
+// stays below 0 (at most 0 under tie rule 0) and every next block stays a
+// blocker, the rest of the walk is its last run, and it stops at once.
+// Weights must not be negative for this; the space is prepared per range.
+//
+// An attempt costs a look at every block of P and P' and at the streams of
+// D+ and D-; it is only made when that is well below the joins it can save:
+// |P| + |P'| <= FLOSEQ_TEAR_STOP_COST * (joins left).  A test build sets a
+// large value so that nearly every walk tries.
+#ifndef FLOSEQ_TEAR_STOP_COST
+#define FLOSEQ_TEAR_STOP_COST 2
+#endif
+constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
+
+// Words of the header of the move space, then the arrays (see moveSpaceNeed).
+enum : Int {
+  hReady = 1,    // 1: packed lists ready; 2: and the early stop allowed
+  hNB, hNS, hLO, hHI,
+  hRecId,        // number of the last record made (stamps P)
+  hDir = 8,      // per direction d (0 backward, 1 forward) at hDir + 8d:
+  dValid = 0,    //   a record exists
+  dE0,           //   its run start
+  dMatch,        //   coordinates >= dMatch still hold its blocks
+  dNPass,        //   |P|
+  dBuf,          //   its buffer (0..2)
+  dId,           //   its record number
+  hWords = 32
+};
+
+struct Space {
+  View1<Int> w;
+  Int nb, ns;
+  explicit Space(Int* p) : w(p), nb(p ? w[hNB] : 0), ns(p ? w[hNS] : 0) {}
+  Int* outPairs() const { return w.at(hWords + 1); }
+  Int* inPairs() const { return w.at(hWords + 1 + 2 * ns); }
+  Int* stamp(Int d) const { return w.at(hWords + 1 + 4 * ns + d * nb); }
+  Int* ranges() const { return w.at(hWords + 1 + 4 * ns + 2 * nb); }
+  // Buffer b: SM (nb+1 words, by front), BETA (nb+1, by coordinate), P (nb).
+  Int* sm(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (3 * nb + 2)); }
+  Int* beta(Int b) const { return sm(b) + nb + 1; }
+  Int* passed(Int b) const { return sm(b) + 2 * nb + 2; }
+  Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
+};
+
+// The lists a join reads: for block b the entries first(b) .. first(b) +
+// count(b) - 1, each naming the block at the other end and the weight.
+struct StreamLists {  // through the stream numbers of the adjacency
+  View1<const Int> first, count, list, end, wgt;
+  Int block(Int j) const { return end[list[j]]; }
+  Int weight(Int j) const { return wgt[list[j]]; }
+};
+struct PackedLists {  // the same entries as (block, weight) pairs
+  View1<const Int> first, count;
+  const Int* pairs;
+  Int block(Int j) const { return pairs[2 * j - 2]; }
+  Int weight(Int j) const { return pairs[2 * j - 1]; }
+};
+
+template <bool FWD, class Lists>
+void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, const Lists& B,
+          View1<Int> BW, const Lists& C, View1<Int> CW, View1<Int> R, View1<Int> KEY,
+          View1<Int> MR, Int& gain, Int* space) {
   const Int n = hi - lo + 1;
   auto posOf = [lo, hi](Int u) { return FWD ? lo + u - 1 : hi - u + 1; };
   auto coordOf = [lo, hi](Int pos) { return FWD ? pos - lo + 1 : hi - pos + 1; };
@@ -62,6 +135,36 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     for (Int u = u0; u <= u1; ++u) s += CW[u] - BW[u];
     return s;
   };
+
+  // Initial move: X goes to coordinate 1.  Its blocker streams to the blocks
+  // it passes stop being tears, its candidate streams from them become tears.
+  const Int p = coordOf(IMAP[X]);
+  if (p > 1) {
+    for (Int j = B.first[X], j1 = j + B.count[X]; j < j1; ++j)
+      if (coordOf(IMAP[B.block(j)]) < p) gain += B.weight(j);
+    for (Int j = C.first[X], j1 = j + C.count[X]; j < j1; ++j)
+      if (coordOf(IMAP[C.block(j)]) < p) gain -= C.weight(j);
+    if (FWD) {
+      std::memmove(IWB1.at(lo + 1), IWB1.at(lo), static_cast<std::size_t>(p - 1) * sizeof(Int));
+      for (Int q = lo + 1; q < lo + p; ++q) IMAP[IWB1[q]] = q;
+    } else {
+      std::memmove(IWB1.at(hi - p + 1), IWB1.at(hi - p + 2),
+                   static_cast<std::size_t>(p - 1) * sizeof(Int));
+      for (Int q = hi - p + 1; q < hi; ++q) IMAP[IWB1[q]] = q;
+    }
+    IWB1[posOf(1)] = X;
+    IMAP[X] = posOf(1);
+  }
+  Space spaceView(space);
+  Space* sp = space ? &spaceView : nullptr;
+  const Int d = FWD ? 1 : 0;
+  if (sp) {
+    // Coordinates 1..p changed.  A record of the other direction does not
+    // survive a change here, at its far end.
+    if (p + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = p + 1;
+    if (p > 1) sp->dir(1 - d, dValid) = 0;
+  }
+  if (n == 1 || C.count[X] == 0) return;
 
   Int E = 1, L = 1, SE = 0, maxU = 1, h = 1, k = 0, seq = 0;
   // Recomputes MR for the slots from i down to h.
@@ -102,32 +205,94 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     remin(i);
   };
 
+  // Early stop and record (only with the move space and the stop allowed).
+  const bool stopping = sp && sp->w[hReady] == 2;
+  Int scratch = 0, nRanges = 0, nPassed = 0, quietFrom = 0, tries = 0, nextTry = 0;
+  View1<Int> ranges(stopping ? sp->ranges() : &gain), recSM(&gain), recBeta(&gain),
+      newSM(&gain), newBeta(&gain);
+  if (stopping) {
+    scratch = 3 - sp->dir(0, dBuf) - sp->dir(1, dBuf);
+    newSM = View1<Int>(sp->sm(scratch));
+    newBeta = View1<Int>(sp->beta(scratch));
+    if (sp->dir(d, dValid)) {
+      recSM = View1<Int>(sp->sm(sp->dir(d, dBuf)));
+      recBeta = View1<Int>(sp->beta(sp->dir(d, dBuf)));
+      nextTry = sp->dir(d, dE0) > sp->dir(d, dMatch) - 1 ? sp->dir(d, dE0)
+                                                          : sp->dir(d, dMatch) - 1;
+    }
+  }
+  // Whether the rest of the walk, from front E on, is its last run.
+  auto lastRun = [&]() -> bool {
+    if (nPassed + sp->dir(d, dNPass) > kStopCost * (n - 1 - E)) return false;
+    const Int id = sp->dir(d, dId);
+    View1<const Int> stamp(sp->stamp(d)), P(sp->passed(sp->dir(d, dBuf)));
+    Int delta = 0, minus = 0;
+    for (Int i = 1; i <= sp->dir(d, dNPass); ++i) {  // D+: passed there, cluster here
+      const Int y = P[i];
+      if (CW[coordOf(IMAP[y])] != -1) continue;
+      for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j)
+        if (coordOf(IMAP[C.block(j)]) > E) delta += C.weight(j);
+    }
+    for (Int r = 1; r <= nRanges; ++r) {  // D-: passed here, cluster there
+      for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
+        const Int y = IWB1[posOf(u)];
+        if (stamp[y] == id) continue;
+        for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j)
+          if (coordOf(IMAP[B.block(j)]) > E) minus += B.weight(j);
+      }
+    }
+    const Int bound = recSM[E] + delta + minus;
+    if (bound > 0 || (bound == 0 && rule != 0 && rule != 3)) return false;
+    if (minus == 0) return true;
+    for (Int r = 1; r <= nRanges; ++r) {
+      for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
+        const Int y = IWB1[posOf(u)];
+        if (stamp[y] == id) continue;
+        for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
+          const Int v = coordOf(IMAP[B.block(j)]);
+          if (v > E && v < n && recBeta[v] <= minus) return false;
+        }
+      }
+    }
+    return true;
+  };
+
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
+  bool recordable = false;
   for (;;) {
     FLOSEQ_TEAR_STAT(++tearStats().joins;)
     // Join the newest block: only blocks ahead of the cluster matter.
-    for (Int j = BFRST[newest], j1 = j + BCNT[newest]; j < j1; ++j) {
-      const Int s = BLIST[j], u = coordOf(IMAP[BEND[s]]), w = IWGTS[s];
+    for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
+      const Int u = coordOf(IMAP[B.block(j)]), w = B.weight(j);
       if (u <= E || w == 0) continue;
       BW[u] += w;
       add(u, -w);
     }
-    for (Int j = CFRST[newest], j1 = j + CCNT[newest]; j < j1; ++j) {
-      const Int s = CLIST[j], u = coordOf(IMAP[CEND[s]]), w = IWGTS[s];
+    for (Int j = C.first[newest], j1 = j + C.count[newest]; j < j1; ++j) {
+      const Int u = coordOf(IMAP[C.block(j)]), w = C.weight(j);
       if (u <= E || w == 0) continue;
       const bool first = CW[u] == 0;
       CW[u] += w;
       add(u, w);
       if (first) insert(u);
     }
+    if (stopping && nextTry != 0 && E >= nextTry && tries < 4) {
+      ++tries;
+      FLOSEQ_TEAR_STAT(++tearStats().ends[6];)
+      if (lastRun()) {
+        FLOSEQ_TEAR_STAT(tearStats().skipped += n - 1 - E;)
+        break;
+      }
+      nextTry = E + 1 + (n - E) / 4;
+    }
 
     // Target: the best place ahead, taken when its value is above 0 (tie
     // rule 0) or at least 0 (rules 1, 2); among equal values the first
     // candidate in list order, the nearest or the farthest.
-    Int t = 0, K = 0;
+    Int t = 0, K = 0, best = kNone;
     if (h <= k) {
-      const Int best = SE - MR[h];
+      best = SE - MR[h];
       if (best > 0 || (best == 0 && (rule == 1 || rule == 2))) {
         K = best;
         Int pick = 0;
@@ -146,6 +311,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     Int f = (took ? t : E) + 1;
     while (f <= maxU && BW[f] == 0) ++f;
     if (f > maxU) {
+      FLOSEQ_TEAR_STAT(++tearStats().ends[took ? 1 : (quietFrom ? 2 : 3)];)
       if (took) {
         gain += K;
         E = L = t;
@@ -153,10 +319,29 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
       break;
     }
     if (!FWD && f == 2) break;  // the cluster, X alone at HI, may not start at HI
+    if (stopping) {
+      if (took || f > E + 1) {
+        quietFrom = 0;
+        if (f - 1 > E) {
+          ranges[2 * ++nRanges - 1] = E + 1;
+          ranges[2 * nRanges] = f - 1;
+          nPassed += f - 1 - E;
+        }
+      } else {
+        if (quietFrom == 0) quietFrom = E;
+        const Int m = best != kNone && best > -BW[E + 1] ? best : -BW[E + 1];
+        newSM[E] = m;
+        newBeta[E + 1] = BW[E + 1];
+      }
+    }
     gain += K;
     if (f - 1 > E) L = f - 1;  // E+1..f-1 are passed over
     E = f - 1;
-    if (f == n) break;  // a blocker at the far end does not join
+    if (f == n) {  // a blocker at the far end does not join
+      recordable = stopping && quietFrom != 0;
+      FLOSEQ_TEAR_STAT(++tearStats().ends[recordable ? 4 : 5];)
+      break;
+    }
     // The blocker joins.  Between the front and f lie only the chosen place
     // (worth K) and blocks without weight, then f itself.
     SE -= K + CW[f] - BW[f];
@@ -164,6 +349,29 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     E = f;
     while (h <= k && KEY[h] < below(E + 1)) ++h;
     newest = IWB1[posOf(f)];
+  }
+
+  if (recordable) {
+    // This walk becomes the record of its direction.
+    FLOSEQ_TEAR_STAT(++tearStats().ends[7];)
+    const Int e0 = quietFrom;
+    sp->dir(d, dBuf) = scratch;
+    sp->dir(d, dValid) = 1;
+    sp->dir(d, dE0) = e0;
+    sp->dir(d, dMatch) = e0 + 1;
+    sp->dir(d, dNPass) = nPassed;
+    const Int id = ++sp->w[hRecId];
+    sp->dir(d, dId) = id;
+    for (Int e = n - 2; e >= e0; --e)
+      if (newSM[e + 1] > newSM[e]) newSM[e] = newSM[e + 1];
+    View1<Int> P(sp->passed(scratch)), stamp(sp->stamp(d));
+    Int c = 0;
+    for (Int r = 1; r <= nRanges; ++r)
+      for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
+        const Int y = IWB1[posOf(u)];
+        P[++c] = y;
+        stamp[y] = id;
+      }
   }
 
   // Final order of 1..L: the blocks passed over, then the cluster blocks
@@ -184,7 +392,35 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP,
     IMAP[MR[i]] = w;
     w += step;
   }
+  if (sp && L > 1) {  // coordinates 1..L changed
+    if (L + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = L + 1;
+    sp->dir(1 - d, dValid) = 0;
+  }
   for (Int u = 1; u <= maxU; ++u) BW[u] = 0, CW[u] = 0;
+}
+
+// One move: MODE's direction picks the walk, with the blocker and candidate
+// lists of that direction (successors and feeders forward, the other way
+// backward).
+template <class Lists>
+void move(Int MODE, Int X, Int lo, Int hi, Int* iwb1, Int* imap, const Lists& out,
+          const Lists& in, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN,
+          Int* space) {
+  const Int rule = (MODE >> 3) & 3;
+  GAIN = 0;
+  FLOSEQ_TEAR_STAT(++tearStats().calls;
+                   tearStats().moves.push_back({static_cast<std::int32_t>(hi - lo + 1),
+                                                static_cast<std::int32_t>(imap[X - 1] - lo),
+                                                static_cast<std::int32_t>(MODE & 1)});)
+  if (MODE & 1) {
+    walk<true>(rule, X, lo, hi, View1<Int>(iwb1), View1<Int>(imap), out, View1<Int>(iwb9), in,
+               View1<Int>(iwb10), View1<Int>(iws3), View1<Int>(iws4), View1<Int>(iwb7), GAIN,
+               space);
+  } else {
+    walk<false>(rule, X, lo, hi, View1<Int>(iwb1), View1<Int>(imap), in, View1<Int>(iwb10),
+                out, View1<Int>(iwb9), View1<Int>(iws3), View1<Int>(iws4), View1<Int>(iwb7),
+                GAIN, space);
+  }
 }
 
 }  // namespace
@@ -194,52 +430,68 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
             const Int* iwb6, const Int* lpcnt, const Int* sblk, const Int* dblk,
             const Int* iwgts, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7,
             Int& GAIN) {
-  View1<Int> IWB1(iwb1), IMAP(imap);
-  View1<const Int> IEFRST(iefrst), IECNT(iecnt), IELIST(ielist), IWB5(iwb5), IWB6(iwb6),
-      LPCNT(lpcnt), SBLK(sblk), DBLK(dblk), IWGTS(iwgts);
-  const Int lo = LO, hi = HI, rule = (MODE >> 3) & 3, p = IMAP[X];
-  GAIN = 0;
-  FLOSEQ_TEAR_STAT(++tearStats().calls;
-                   tearStats().moves.push_back({static_cast<std::int32_t>(hi - lo + 1),
-                                                static_cast<std::int32_t>(p - lo),
-                                                static_cast<std::int32_t>(MODE & 1)});)
-  if (MODE & 1) {
-    // Initial move to LO: X's out-streams to blocks before it stop being
-    // tears, its in-streams from them become tears.
-    if (p > lo) {
-      for (Int k = IEFRST[X], k1 = k + IECNT[X]; k < k1; ++k)
-        if (IMAP[DBLK[IELIST[k]]] < p) GAIN += IWGTS[IELIST[k]];
-      for (Int k = IWB5[X], k1 = k + IWB6[X]; k < k1; ++k)
-        if (IMAP[SBLK[LPCNT[k]]] < p) GAIN -= IWGTS[LPCNT[k]];
-      for (Int q = p; q > lo; --q) {
-        IWB1[q] = IWB1[q - 1];
-        IMAP[IWB1[q]] = q;
-      }
-      IWB1[lo] = X;
-      IMAP[X] = lo;
+  const StreamLists out{View1<const Int>(iefrst), View1<const Int>(iecnt),
+                        View1<const Int>(ielist), View1<const Int>(dblk),
+                        View1<const Int>(iwgts)};
+  const StreamLists in{View1<const Int>(iwb5), View1<const Int>(iwb6), View1<const Int>(lpcnt),
+                       View1<const Int>(sblk), View1<const Int>(iwgts)};
+  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, nullptr);
+}
+
+Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
+  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (3 * NBLOCK + 2);
+}
+
+void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
+            const Int* iwb1, const Int* iefrst, const Int* iecnt, const Int* ielist,
+            const Int* iwb5, const Int* iwb6, const Int* lpcnt, const Int* sblk,
+            const Int* dblk, const Int* iwgts, const Int& LSPACE, Int* ISPACE, Int& READY) {
+  READY = 0;
+  if (LSPACE < moveSpaceNeed(NBLOCK, NSTREAM)) return;
+  View1<Int> w(ISPACE);
+  for (Int i = 1; i <= hWords; ++i) w[i] = 0;
+  w[hNB] = NBLOCK;
+  w[hNS] = NSTREAM;
+  w[hLO] = LO;
+  w[hHI] = HI;
+  Space sp(ISPACE);
+  sp.dir(0, dBuf) = 0;
+  sp.dir(1, dBuf) = 1;
+  View1<const Int> order(iwb1), EF(iefrst), EC(iecnt), EL(ielist), IF(iwb5), IC(iwb6),
+      IL(lpcnt), SB(sblk), DB(dblk), W(iwgts);
+  View1<Int> outPairs(sp.outPairs()), inPairs(sp.inPairs());
+  bool signOk = true;
+  for (Int q = LO; q <= HI; ++q) {
+    const Int b = order[q];
+    for (Int j = EF[b], j1 = j + EC[b]; j < j1; ++j) {
+      outPairs[2 * j - 1] = DB[EL[j]];
+      outPairs[2 * j] = W[EL[j]];
+      signOk = signOk && W[EL[j]] >= 0;
     }
-    if (lo == hi || IWB6[X] == 0) return;
-    walk<true>(rule, X, lo, hi, IWB1, IMAP, IEFRST, IECNT, IELIST, DBLK, View1<Int>(iwb9),
-               IWB5, IWB6, LPCNT, SBLK, View1<Int>(iwb10), IWGTS, View1<Int>(iws3),
-               View1<Int>(iws4), View1<Int>(iwb7), GAIN);
-  } else {
-    if (p < hi) {
-      for (Int k = IWB5[X], k1 = k + IWB6[X]; k < k1; ++k)
-        if (IMAP[SBLK[LPCNT[k]]] > p) GAIN += IWGTS[LPCNT[k]];
-      for (Int k = IEFRST[X], k1 = k + IECNT[X]; k < k1; ++k)
-        if (IMAP[DBLK[IELIST[k]]] > p) GAIN -= IWGTS[IELIST[k]];
-      for (Int q = p; q < hi; ++q) {
-        IWB1[q] = IWB1[q + 1];
-        IMAP[IWB1[q]] = q;
-      }
-      IWB1[hi] = X;
-      IMAP[X] = hi;
+    for (Int j = IF[b], j1 = j + IC[b]; j < j1; ++j) {
+      inPairs[2 * j - 1] = SB[IL[j]];
+      inPairs[2 * j] = W[IL[j]];
     }
-    if (lo == hi || IECNT[X] == 0) return;
-    walk<false>(rule, X, lo, hi, IWB1, IMAP, IWB5, IWB6, LPCNT, SBLK, View1<Int>(iwb10),
-                IEFRST, IECNT, IELIST, DBLK, View1<Int>(iwb9), IWGTS, View1<Int>(iws3),
-                View1<Int>(iws4), View1<Int>(iwb7), GAIN);
   }
+  for (Int d = 0; d <= 1; ++d)
+    for (Int b = 1; b <= NBLOCK; ++b) sp.stamp(d)[b - 1] = 0;
+  w[hReady] = signOk ? 2 : 1;
+  READY = 1;
+}
+
+void TEARMR(Int* ISPACE) {
+  View1<Int> w(ISPACE);
+  w[hDir + dValid] = 0;
+  w[hDir + 8 + dValid] = 0;
+}
+
+void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
+            const Int* iefrst, const Int* iecnt, const Int* iwb5, const Int* iwb6,
+            Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN, Int* ISPACE) {
+  Space sp(ISPACE);
+  const PackedLists out{View1<const Int>(iefrst), View1<const Int>(iecnt), sp.outPairs()};
+  const PackedLists in{View1<const Int>(iwb5), View1<const Int>(iwb6), sp.inPairs()};
+  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, ISPACE);
 }
 
 }  // namespace floseq

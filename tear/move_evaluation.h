@@ -86,4 +86,58 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
             const Int* IWGTS, Int* IWS3, Int* IWS4, Int* IWB9, Int* IWB10, Int* IWB7,
             Int& GAIN);
 
+// The tear search's own moves, the same as TEAREV's to the last bit, made
+// faster with a move space: a part of the caller's work array that TEARMS
+// fills once per range and that the moves of that range share.
+//
+// What the space holds (its words mean nothing to the caller):
+//   - the stream lists of the range packed as (block at the other end,
+//     weight) pairs in the order of IELIST and LPCNT, so that joining a block
+//     reads one contiguous run;
+//   - for each direction, a record of the last walk of that direction that
+//     was simulated to its end and whose last run (the cluster taking in the
+//     next block at every step, taking no place and passing over nothing)
+//     reached the far end: where that run began, a bound on the values of
+//     the places at each of its steps, the blocker weight of each of its
+//     blocks, and the blocks the walk passed over.  A later walk whose blocks
+//     ahead still stand where they stood in the record proves from it, when
+//     it can, that the rest of its own walk is such a last run, and stops at
+//     once with the same order, positions and gain (see move_evaluation.cpp);
+//   - which positions of the working order still hold the recorded blocks:
+//     every move through the space keeps this up to date.
+// State between calls therefore lives in the space: it is valid for the
+// range, adjacency and weights TEARMS saw, and for a working order that only
+// these moves change; after any other change of IWB1 the caller calls TEARMR.
+// The early stop is only used when no stream of the range weighs below 0.
+
+// Words a move space needs for NBLOCK blocks and NSTREAM streams:
+// 4*NSTREAM + 13*NBLOCK + 38.
+Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
+
+// TEARMS: prepares the move space of the range LO..HI.
+//   NBLOCK, NSTREAM (in)  numbers of blocks and streams.
+//   LO, HI  (in)  the range.
+//   IWB1    (in)  the blocks of the range at LO..HI (in any order).
+//   IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT, SBLK, DBLK, IWGTS (in)  as for
+//                 TEAREV: the adjacency of the range and the stream data.
+//   LSPACE  (in)  words available at ISPACE.
+//   ISPACE  (out) LSPACE words: the move space.
+//   READY   (out) 1 when LSPACE >= moveSpaceNeed(NBLOCK, NSTREAM) and the
+//                 space is ready, 0 otherwise (nothing written).
+void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
+            const Int* IWB1, const Int* IEFRST, const Int* IECNT, const Int* IELIST,
+            const Int* IWB5, const Int* IWB6, const Int* LPCNT, const Int* SBLK,
+            const Int* DBLK, const Int* IWGTS, const Int& LSPACE, Int* ISPACE, Int& READY);
+
+// TEARMR: forgets the records of a ready move space (ISPACE, in/out), for a
+// working order that changed other than by the moves.
+void TEARMR(Int* ISPACE);
+
+// TEAREV with a ready move space ISPACE (in/out): arguments as for TEAREV
+// above, less IELIST, LPCNT, SBLK, DBLK and IWGTS, which the space holds.
+// Same order, positions, gain and scratch contract as TEAREV.
+void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IWB1, Int* IMAP,
+            const Int* IEFRST, const Int* IECNT, const Int* IWB5, const Int* IWB6, Int* IWS3,
+            Int* IWS4, Int* IWB9, Int* IWB10, Int* IWB7, Int& GAIN, Int* ISPACE);
+
 }  // namespace floseq

@@ -51,6 +51,19 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
             Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7, const Int* IPARAM, Int* IWS3,
             Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
             Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG) {
+  const Int none = 0;
+  TEARSR(NBLOCK, NSTREAM, ISLO, ISHI, IORDB, IMAP, ISTAT, SBLK, DBLK, IWGTS, IWB1, IWB2, IEFRST,
+         IECNT, IELIST, IWB5, IWB6, LPCNT, IWB7, IPARAM, IWS3, IWS4, SDNAME, BDNAME, NWBNAM, IWB8,
+         IWB9, IWB10, IDGCHN, IDIAG, none, nullptr);
+}
+
+void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& ISHI,
+            Int* IORDB, Int* IMAP, const Int* ISTAT, const Int* SBLK, const Int* DBLK,
+            const Int* IWGTS, Int* IWB1, Int* IWB2, Int* IEFRST, Int* IECNT, Int* IELIST,
+            Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7, const Int* IPARAM, Int* IWS3,
+            Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
+            Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG, const Int& LSPARE,
+            Int* ISPARE) {
   FLOSEQ_TEAR_STAT(const auto started = std::chrono::steady_clock::now();)
   const Int lo = ISLO, hi = ISHI, n = hi - lo + 1;
   View1<Int> best(IORDB), map(IMAP), ord(IWB1), snap(IWB2), outflow(IWB9), inflow(IWB10);
@@ -83,6 +96,10 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
     }
   }
 
+  Int fast = 0;
+  TEARMS(NBLOCK, NSTREAM, ISLO, ISHI, IWB1, IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT, SBLK, DBLK,
+         IWGTS, LSPARE, ISPARE, fast);
+
   startOrder(NBLOCK, ISLO, ISHI, param[1], IORDB, IWB1, IMAP, IEFRST, IECNT, IELIST, DBLK,
              IWGTS, IWB7, IWS3, IWS4);
 
@@ -104,6 +121,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
       for (Int k = 0; k < n; ++k) ord[lo + k] = best[lo + (offset + k) % n];
     }
     for (Int p = lo; p <= hi; ++p) map[ord[p]] = p;
+    if (fast) TEARMR(ISPARE);
 
     Int weight = tearWeight(lo, hi, View1<const Int>(IWB1), View1<const Int>(IMAP),
                             View1<const Int>(IEFRST), View1<const Int>(IECNT),
@@ -117,8 +135,13 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
       Int total = 0;
       auto move = [&](const Int& mode, Int p) {
         Int gain = 0;
-        TEAREV(mode, snap[p], ISLO, ISHI, IWB1, IMAP, IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT,
-               SBLK, DBLK, IWGTS, IWS3, IWS4, IWB9, IWB10, IWB7, gain);
+        if (fast) {
+          TEAREV(mode, snap[p], ISLO, ISHI, IWB1, IMAP, IEFRST, IECNT, IWB5, IWB6, IWS3, IWS4,
+                 IWB9, IWB10, IWB7, gain, ISPARE);
+        } else {
+          TEAREV(mode, snap[p], ISLO, ISHI, IWB1, IMAP, IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT,
+                 SBLK, DBLK, IWGTS, IWS3, IWS4, IWB9, IWB10, IWB7, gain);
+        }
         if (gain < 0) {
           char digits[24];
           const auto end = std::to_chars(digits, digits + sizeof digits, p).ptr;

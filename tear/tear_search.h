@@ -119,4 +119,20 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
             Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
             Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG);
 
+// TEARSR with spare work space: the same search with the same results, made
+// faster when the spare words suffice for a move space (moveSpaceNeed of
+// NBLOCK and NSTREAM, see move_evaluation.h); with fewer, exactly the search
+// above.  The move space is filled for this range and its records live for
+// this one call only.
+//   LSPARE (in)    number of words at ISPARE, >= 0.
+//   ISPARE (work)  LSPARE words of scratch (may be null when LSPARE is 0);
+//                  on exit they mean nothing.
+void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& ISHI,
+            Int* IORDB, Int* IMAP, const Int* ISTAT, const Int* SBLK, const Int* DBLK,
+            const Int* IWGTS, Int* IWB1, Int* IWB2, Int* IEFRST, Int* IECNT, Int* IELIST,
+            Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7, const Int* IPARAM, Int* IWS3,
+            Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
+            Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG, const Int& LSPARE,
+            Int* ISPARE);
+
 }  // namespace floseq
