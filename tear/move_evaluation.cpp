@@ -45,6 +45,7 @@ namespace {
 constexpr Int kSeqBits = 32;
 constexpr Int kSeqMask = (Int{1} << kSeqBits) - 1;
 constexpr Int kNone = INT64_MAX;
+constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 
 // The early stop of the walk.  Most joins of a walk lie in its last run: the
 // cluster takes in the next block at every step, takes no place and passes
@@ -70,10 +71,10 @@ constexpr Int kNone = INT64_MAX;
 //
 // An attempt costs a look at every block of P and P' and at the streams of
 // D+ and D-; it is only made when that is well below the joins it can save:
-// |P| + |P'| <= FLOSEQ_TEAR_STOP_COST * (joins left).  A test build sets a
+// |P| + |P'| <= FLOSEQ_TEAR_STOP_COST * (joins left in the recorded run).  A test build sets a
 // large value so that nearly every walk tries.
 #ifndef FLOSEQ_TEAR_STOP_COST
-#define FLOSEQ_TEAR_STOP_COST 2
+#define FLOSEQ_TEAR_STOP_COST 8
 #endif
 constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
 
@@ -89,6 +90,7 @@ enum : Int {
   dNPass,        //   |P|
   dBuf,          //   its buffer (0..2)
   dId,           //   its record number
+  dEnd,          //   the last front of its run
   hWords = 32
 };
 
@@ -100,10 +102,12 @@ struct Space {
   Int* inPairs() const { return w.at(hWords + 1 + 2 * ns); }
   Int* stamp(Int d) const { return w.at(hWords + 1 + 4 * ns + d * nb); }
   Int* ranges() const { return w.at(hWords + 1 + 4 * ns + 2 * nb); }
-  // Buffer b: SM (nb+1 words, by front), BETA (nb+1, by coordinate), P (nb).
-  Int* sm(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (3 * nb + 2)); }
-  Int* beta(Int b) const { return sm(b) + nb + 1; }
-  Int* passed(Int b) const { return sm(b) + 2 * nb + 2; }
+  // Buffer b: SM and SMC (nb+1 words each, by front), BETA (nb+1, by
+  // coordinate), P (nb).
+  Int* sm(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (4 * nb + 3)); }
+  Int* smc(Int b) const { return sm(b) + nb + 1; }
+  Int* beta(Int b) const { return sm(b) + 2 * nb + 2; }
+  Int* passed(Int b) const { return sm(b) + 3 * nb + 3; }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
 
@@ -208,14 +212,16 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // Early stop and record (only with the move space and the stop allowed).
   const bool stopping = sp && sp->w[hReady] == 2;
   Int scratch = 0, nRanges = 0, nPassed = 0, quietFrom = 0, tries = 0, nextTry = 0;
-  View1<Int> ranges(stopping ? sp->ranges() : &gain), recSM(&gain), recBeta(&gain),
-      newSM(&gain), newBeta(&gain);
+  View1<Int> ranges(stopping ? sp->ranges() : &gain), recSM(&gain), recSMC(&gain),
+      recBeta(&gain), newSM(&gain), newSMC(&gain), newBeta(&gain);
   if (stopping) {
     scratch = 3 - sp->dir(0, dBuf) - sp->dir(1, dBuf);
     newSM = View1<Int>(sp->sm(scratch));
+    newSMC = View1<Int>(sp->smc(scratch));
     newBeta = View1<Int>(sp->beta(scratch));
     if (sp->dir(d, dValid)) {
       recSM = View1<Int>(sp->sm(sp->dir(d, dBuf)));
+      recSMC = View1<Int>(sp->smc(sp->dir(d, dBuf)));
       recBeta = View1<Int>(sp->beta(sp->dir(d, dBuf)));
       nextTry = sp->dir(d, dE0) > sp->dir(d, dMatch) - 1 ? sp->dir(d, dE0)
                                                           : sp->dir(d, dMatch) - 1;
@@ -223,7 +229,9 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   }
   // Whether the rest of the walk, from front E on, is its last run.
   auto lastRun = [&]() -> bool {
-    if (nPassed + sp->dir(d, dNPass) > kStopCost * (n - 1 - E)) return false;
+    const Int last = sp->dir(d, dEnd);
+    if (E > last) { FLOSEQ_TEAR_STAT(++tearStats().fails[0];) return false; }
+    if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) { FLOSEQ_TEAR_STAT(++tearStats().fails[1];) return false; }
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), P(sp->passed(sp->dir(d, dBuf)));
     Int delta = 0, minus = 0;
@@ -232,6 +240,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (CW[coordOf(IMAP[y])] != -1) continue;
       for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j)
         if (coordOf(IMAP[C.block(j)]) > E) delta += C.weight(j);
+      // A run that ended with no blocker left must not get one from D+.
+      if (last < n - 1)
+        for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j)
+          if (coordOf(IMAP[B.block(j)]) > last && B.weight(j) != 0) { FLOSEQ_TEAR_STAT(++tearStats().fails[2];) return false; }
     }
     for (Int r = 1; r <= nRanges; ++r) {  // D-: passed here, cluster there
       for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
@@ -241,8 +253,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
           if (coordOf(IMAP[B.block(j)]) > E) minus += B.weight(j);
       }
     }
-    const Int bound = recSM[E] + delta + minus;
-    if (bound > 0 || (bound == 0 && rule != 0 && rule != 3)) return false;
+    // Without candidate streams into D+ the candidates here are among the
+    // recorded ones, and the bound over those alone holds.
+    const Int bound = (delta == 0 ? recSMC[E] : recSM[E]) + delta + minus;
+    if (bound > 0 || (bound == 0 && rule != 0 && rule != 3)) { FLOSEQ_TEAR_STAT(++tearStats().fails[delta == 0 ? 3 : 4];) return false; }
     if (minus == 0) return true;
     for (Int r = 1; r <= nRanges; ++r) {
       for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
@@ -250,7 +264,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (stamp[y] == id) continue;
         for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
           const Int v = coordOf(IMAP[B.block(j)]);
-          if (v > E && v < n && recBeta[v] <= minus) return false;
+          if (v > E && v <= last && recBeta[v] <= minus) { FLOSEQ_TEAR_STAT(++tearStats().fails[5];) return false; }
         }
       }
     }
@@ -281,7 +295,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       ++tries;
       FLOSEQ_TEAR_STAT(++tearStats().ends[6];)
       if (lastRun()) {
-        FLOSEQ_TEAR_STAT(tearStats().skipped += n - 1 - E;)
+        FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E;)
         break;
       }
       nextTry = E + 1 + (n - E) / 4;
@@ -315,6 +329,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (took) {
         gain += K;
         E = L = t;
+      } else if (stopping) {  // no blocker left: the run ends here
+        if (quietFrom == 0) quietFrom = E;
+        newSM[E] = best != kNone && best > 0 ? best : 0;
+        newSMC[E] = best != kNone ? best : kLow;
+        recordable = true;
       }
       break;
     }
@@ -329,8 +348,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         }
       } else {
         if (quietFrom == 0) quietFrom = E;
-        const Int m = best != kNone && best > -BW[E + 1] ? best : -BW[E + 1];
-        newSM[E] = m;
+        newSM[E] = best != kNone && best > -BW[E + 1] ? best : -BW[E + 1];
+        newSMC[E] = best != kNone ? best : kLow;
         newBeta[E + 1] = BW[E + 1];
       }
     }
@@ -351,7 +370,9 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     newest = IWB1[posOf(f)];
   }
 
-  if (recordable) {
+  // A record whose passed-over blocks outnumber what its run could ever
+  // save is not made (the old one stays).
+  if (recordable && nPassed <= kStopCost * (E - quietFrom)) {
     // This walk becomes the record of its direction.
     FLOSEQ_TEAR_STAT(++tearStats().ends[7];)
     const Int e0 = quietFrom;
@@ -360,10 +381,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     sp->dir(d, dE0) = e0;
     sp->dir(d, dMatch) = e0 + 1;
     sp->dir(d, dNPass) = nPassed;
+    sp->dir(d, dEnd) = E;
     const Int id = ++sp->w[hRecId];
     sp->dir(d, dId) = id;
-    for (Int e = n - 2; e >= e0; --e)
+    for (Int e = E - 1; e >= e0; --e) {
       if (newSM[e + 1] > newSM[e]) newSM[e] = newSM[e + 1];
+      if (newSMC[e + 1] > newSMC[e]) newSMC[e] = newSMC[e + 1];
+    }
     View1<Int> P(sp->passed(scratch)), stamp(sp->stamp(d));
     Int c = 0;
     for (Int r = 1; r <= nRanges; ++r)
@@ -439,7 +463,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 }
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
-  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (3 * NBLOCK + 2);
+  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3);
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,

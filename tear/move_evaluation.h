@@ -111,7 +111,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 // The early stop is only used when no stream of the range weighs below 0.
 
 // Words a move space needs for NBLOCK blocks and NSTREAM streams:
-// 4*NSTREAM + 13*NBLOCK + 38.
+// 4*NSTREAM + 16*NBLOCK + 41.
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
 
 // TEARMS: prepares the move space of the range LO..HI.
