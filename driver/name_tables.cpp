@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/text.h"
 
@@ -26,6 +28,34 @@ void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, cha
   }
 }
 
+void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, char* TABLE,
+            Int& RESULT, NameIndex& INDEX) {
+  const Int n = COUNT < CAPAC ? COUNT : CAPAC;
+  auto entry = [TABLE](Int i) {
+    return std::string_view(TABLE + (i - 1) * NAMLEN, static_cast<std::size_t>(NAMLEN));
+  };
+  if (INDEX.table != TABLE || INDEX.seen > n) {
+    INDEX.table = TABLE;
+    INDEX.seen = 0;
+    INDEX.first.clear();
+  }
+  for (; INDEX.seen < n; ++INDEX.seen) INDEX.first.emplace(entry(INDEX.seen + 1), INDEX.seen + 1);
+  const auto hit = INDEX.first.find(std::string_view(NAME, static_cast<std::size_t>(NAMLEN)));
+  if (hit != INDEX.first.end()) {
+    RESULT = hit->second;
+    return;
+  }
+  RESULT = 0;
+  if (MODE != 1) return;
+  COUNT = COUNT + 1;
+  if (COUNT <= CAPAC) {
+    std::memcpy(TABLE + (COUNT - 1) * NAMLEN, NAME, NAMLEN);
+    RESULT = COUNT;
+    INDEX.first.emplace(entry(COUNT), COUNT);
+    INDEX.seen = COUNT;
+  }
+}
+
 namespace {
 
 void setDiagName(Int* entry, const char* eight) {
@@ -40,15 +70,16 @@ void DIAGNM(const char& LETTER, const Int& IDGCHN, const Int& COUNT, const char*
   if (COUNT < 1) return;
   View1<Int> D(DNAME);  // word 2i-1 and 2i belong to entry i
   Int clash = 0, longest = 0;
+  // The diagnostic name is the first 8 characters of the name: two entries
+  // clash when those are equal.  Only whether a clash exists is used.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(static_cast<std::size_t>(COUNT));
   for (Int i = 1; i <= COUNT; ++i) {
     const char* name = NAMES + (i - 1) * NAMLEN;
     setDiagName(D.at(2 * i - 1), name);
     const Int len = trimmedLength(name, NAMLEN);
     if (len > longest) longest = len;
-    // Only whether a clash exists is used; stop counting at the first one.
-    for (Int j = 1; j < i && clash == 0; ++j) {
-      if (D[2 * j - 1] == D[2 * i - 1] && D[2 * j] == D[2 * i]) ++clash;
-    }
+    if (clash == 0 && !seen.emplace(name, 8).second) ++clash;
   }
   if (clash > 0) {
     for (Int i = 1; i <= COUNT; ++i) {

@@ -5,6 +5,7 @@
 // characters, letter case significant.
 #pragma once
 
+#include "driver/name_index.h"
 #include "driver/run_state.h"
 
 namespace floseq {
@@ -27,6 +28,13 @@ namespace floseq {
 void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, char* TABLE,
             Int& RESULT);
 
+// LOCNAM with the index of the table (in/out, see NameIndex): the same
+// result, found through the index, which is brought up to date with the
+// first min(COUNT, CAPAC) entries and takes in an entry stored.  Every
+// look-up of one table must then go through the same index.
+void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, char* TABLE,
+            Int& RESULT, NameIndex& INDEX);
+
 // DIAGNM: builds the diagnostic names of one table and writes its mapping
 // listing.
 //
@@ -39,7 +47,8 @@ void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, cha
 //                characters followed by four blanks (packNameWord).
 //
 // The diagnostic name of entry i is the first 8 characters of its name. When
-// any two entries get the same one, every entry i gets LETTER followed by i
+// any two entries get the same one (found through a set of the names seen,
+// so that the cost grows with COUNT only), every entry i gets LETTER followed by i
 // with at least 4 digits and leading zeros (S0001 ...; more digits above
 // 9999), filled up with blanks to 8 characters. When a name is longer than 8
 // characters or names were generated, the listing goes to IDGCHN: an empty

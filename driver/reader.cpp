@@ -181,7 +181,7 @@ void utearLine(RunState& st, LineScan& ls) {
     if (ls.empty()) return;
     nameCut(st, ls);
     Int count = st.NSTREAM, found = 0;
-    LOCNAM(2, ls.tok, MXSTRM, count, st.SNAME.data(), found);
+    LOCNAM(2, ls.tok, MXSTRM, count, st.SNAME.data(), found, st.SINDEX);
     if (found > 0) {
       addUserTear(st, found, ls.tok);
     } else {
@@ -203,7 +203,7 @@ void streamLine(RunState& st, LineScan& ls) {
     ls.next();
     if (ls.noBlock()) continue;
     nameCut(st, ls);
-    LOCNAM(1, ls.tok, MXUNIT, st.NBLOCK, st.BNAME.data(), *end);
+    LOCNAM(1, ls.tok, MXUNIT, st.NBLOCK, st.BNAME.data(), *end, st.BINDEX);
   }
   ls.next();
   if (ls.is > 0 && ls.ip > ls.L) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "driver/name_index.h"
 
 namespace floseq {
 
@@ -51,6 +52,8 @@ struct RunState {
   std::vector<Int> IUTEAR;   // MXSTRM: user tear streams in the order added
   std::vector<Int> SDNAME;   // 2*MXSTRM words: diagnostic name of stream n
   std::vector<Int> BDNAME;   // 2*MXUNIT words: diagnostic name of block b
+  NameIndex SINDEX;          // the index of SNAME for the UTEAR: look-ups
+  NameIndex BINDEX;          // the index of BNAME
 
   // Arrays of the engine call.
   std::vector<Int> IORDB;    // MXUNIT: block at each position of the order

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,28 @@ TEST(Locnam, LookUpFormFindsTheFirstEqualEntryAndChangesNothing) {
   LOCNAM(2, field("S2").data(), 2, count, table.data(), r);
   EXPECT_EQ(r, 2);
   EXPECT_EQ(table, field("S1") + field("S2") + field("S1"));
+}
+
+// The indexed look-up gives what the scan gives, over a random mix of both
+// forms with repeated names, a full table and a count that goes down again.
+TEST(Locnam, IndexedFormAgreesWithTheScan) {
+  std::mt19937 rng(7);
+  for (const Int cap : {1, 5, 40}) {
+    std::string scanned(cap * NAMLEN, ' '), indexed(cap * NAMLEN, ' ');
+    Int countS = 0, countI = 0;
+    NameIndex index;
+    for (int step = 0; step < 400; ++step) {
+      const std::string name = field("N" + std::to_string(rng() % 60));
+      const Int mode = rng() % 3 == 0 ? 2 : 1;
+      if (rng() % 50 == 0) countS = countI = static_cast<Int>(rng() % (cap + 1));
+      Int rS = -1, rI = -1;
+      LOCNAM(mode, name.data(), cap, countS, scanned.data(), rS);
+      LOCNAM(mode, name.data(), cap, countI, indexed.data(), rI, index);
+      ASSERT_EQ(rS, rI) << "step " << step;
+      ASSERT_EQ(countS, countI);
+      ASSERT_EQ(scanned, indexed);
+    }
+  }
 }
 
 // Builds the diagnostic names of NAMES and returns the listing written.
