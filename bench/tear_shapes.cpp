@@ -107,8 +107,6 @@ Result runEngine(const Sheet& s) {
     }
   }
   r.floor = since(t1);
-  if (std::getenv("TEAR_ENDS"))
-    for (int e = 0; e < 8; ++e) std::fprintf(stderr, "end %d: %lld  fail %lld\n", e, static_cast<long long>(st.ends[e]), static_cast<long long>(st.fails[e]));
   volatile Int sink = pos[1] + ord[1];
   (void)sink;
   const double all = static_cast<double>(st.joins + st.skipped);

@@ -230,8 +230,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // Whether the rest of the walk, from front E on, is its last run.
   auto lastRun = [&]() -> bool {
     const Int last = sp->dir(d, dEnd);
-    if (E > last) { FLOSEQ_TEAR_STAT(++tearStats().fails[0];) return false; }
-    if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) { FLOSEQ_TEAR_STAT(++tearStats().fails[1];) return false; }
+    if (E > last) return false;
+    if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) return false;
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), P(sp->passed(sp->dir(d, dBuf)));
     Int delta = 0, minus = 0;
@@ -243,7 +243,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       // A run that ended with no blocker left must not get one from D+.
       if (last < n - 1)
         for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j)
-          if (coordOf(IMAP[B.block(j)]) > last && B.weight(j) != 0) { FLOSEQ_TEAR_STAT(++tearStats().fails[2];) return false; }
+          if (coordOf(IMAP[B.block(j)]) > last && B.weight(j) != 0) return false;
     }
     for (Int r = 1; r <= nRanges; ++r) {  // D-: passed here, cluster there
       for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
@@ -256,7 +256,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     // Without candidate streams into D+ the candidates here are among the
     // recorded ones, and the bound over those alone holds.
     const Int bound = (delta == 0 ? recSMC[E] : recSM[E]) + delta + minus;
-    if (bound > 0 || (bound == 0 && rule != 0 && rule != 3)) { FLOSEQ_TEAR_STAT(++tearStats().fails[delta == 0 ? 3 : 4];) return false; }
+    if (bound > 0 || (bound == 0 && rule != 0 && rule != 3)) return false;
     if (minus == 0) return true;
     for (Int r = 1; r <= nRanges; ++r) {
       for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
@@ -264,7 +264,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (stamp[y] == id) continue;
         for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
           const Int v = coordOf(IMAP[B.block(j)]);
-          if (v > E && v <= last && recBeta[v] <= minus) { FLOSEQ_TEAR_STAT(++tearStats().fails[5];) return false; }
+          if (v > E && v <= last && recBeta[v] <= minus) return false;
         }
       }
     }
@@ -293,9 +293,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     }
     if (stopping && nextTry != 0 && E >= nextTry && tries < 4) {
       ++tries;
-      FLOSEQ_TEAR_STAT(++tearStats().ends[6];)
       if (lastRun()) {
-        FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E;)
+        FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
         break;
       }
       nextTry = E + 1 + (n - E) / 4;
@@ -325,7 +324,6 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     Int f = (took ? t : E) + 1;
     while (f <= maxU && BW[f] == 0) ++f;
     if (f > maxU) {
-      FLOSEQ_TEAR_STAT(++tearStats().ends[took ? 1 : (quietFrom ? 2 : 3)];)
       if (took) {
         gain += K;
         E = L = t;
@@ -358,7 +356,6 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     E = f - 1;
     if (f == n) {  // a blocker at the far end does not join
       recordable = stopping && quietFrom != 0;
-      FLOSEQ_TEAR_STAT(++tearStats().ends[recordable ? 4 : 5];)
       break;
     }
     // The blocker joins.  Between the front and f lie only the chosen place
@@ -374,7 +371,6 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // save is not made (the old one stays).
   if (recordable && nPassed <= kStopCost * (E - quietFrom)) {
     // This walk becomes the record of its direction.
-    FLOSEQ_TEAR_STAT(++tearStats().ends[7];)
     const Int e0 = quietFrom;
     sp->dir(d, dBuf) = scratch;
     sp->dir(d, dValid) = 1;

@@ -15,7 +15,7 @@ struct TearStats {
   std::int64_t calls = 0;    // calls of the move evaluation
   std::int64_t joins = 0;    // blocks joined to a cluster
   std::int64_t skipped = 0;  // joins that an early stop of the walk left out
-  std::int64_t ends[8] = {}, fails[8] = {};  // walks by how they ended (debugging)
+  std::int64_t stops = 0;    // walks stopped early
   // One entry per move: the range length, the position of the block moved
   // (relative to the range start, 0-based) and the direction (1 forward).
   struct Move {

@@ -1,4 +1,5 @@
 #include "tear/move_evaluation.h"
+#include "tear/tear_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,61 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
       }
     }
   }
+}
+
+// The moves through a move space (packed lists, records, early stop) against
+// the literal walk, call by call, over the sweeps of whole searches: trials
+// of every tie rule, each forgetting the records, then passes of a backward
+// and a forward sweep.  The ranges are rings with few chords, where most
+// walks end in a long last run.  In the eager build (test_tear_eager) the
+// cost gate of the early stop is open, so that nearly every walk that has a
+// record tries it; there the test also demands that most walks stopped.
+TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
+  std::mt19937_64 rng(4242);
+  FLOSEQ_TEAR_STAT(tearStats() = TearStats{};)
+  for (int round = 0; round < 160; ++round) {
+    const Int n = 3 + static_cast<Int>(rng() % (round < 120 ? 40 : 200));
+    Net net = randomNet(rng, n, static_cast<Int>(rng() % 3),
+                        static_cast<Int>(rng() % (n / (round % 3 + 2) + 1)), 1,
+                        round % 4 == 0 ? 2 : 100);
+    Net lit = net;
+    std::vector<Int> space(static_cast<std::size_t>(moveSpaceNeed(net.nb, net.ns)), -7);
+    Int ready = 0;
+    TEARMS(net.nb, net.ns, net.lo, net.hi, net.order.data(), net.efrst.data(), net.ecnt.data(),
+           net.elist.data(), net.ifrst.data(), net.icnt.data(), net.ilist.data(),
+           net.sblk.data(), net.dblk.data(), net.wgt.data(),
+           static_cast<Int>(space.size()), space.data(), ready);
+    ASSERT_EQ(ready, 1);
+    for (Int rule = 0; rule <= 2; ++rule) {
+      TEARMR(space.data());
+      for (int pass = 0; pass < 3; ++pass) {
+        for (Int mode : {8 * rule + 2, 8 * rule + 3}) {
+          const std::vector<Int> snapshot = net.range();
+          for (Int k = 0; k < n; ++k) {
+            const Int x = (mode & 1) ? snapshot[n - 1 - k] : snapshot[k];
+            SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode << " x " << x);
+            Int gain = -999;
+            TEAREV(mode, x, net.lo, net.hi, net.order.data(), net.map.data(), net.efrst.data(),
+                   net.ecnt.data(), net.ifrst.data(), net.icnt.data(), net.ws3.data(),
+                   net.ws4.data(), net.wb9.data(), net.wb10.data(), net.wb7.data(), gain,
+                   space.data());
+            ASSERT_EQ(gain, lit.call(literalMove, mode, x));
+            ASSERT_EQ(net.order, lit.order);
+            ASSERT_EQ(net.map, lit.map);
+            ASSERT_EQ(net.wb9, lit.wb9);
+            ASSERT_EQ(net.wb10, lit.wb10);
+          }
+        }
+      }
+    }
+  }
+#if defined(FLOSEQ_TEAR_STATS) && defined(FLOSEQ_TEAR_STOP_COST)
+  const TearStats& st = tearStats();
+  std::printf("walks %lld, stopped early %lld, joins %lld, skipped %lld\n",
+              static_cast<long long>(st.calls), static_cast<long long>(st.stops),
+              static_cast<long long>(st.joins), static_cast<long long>(st.skipped));
+  EXPECT_GT(2 * st.stops, st.calls);
+#endif
 }
 
 }  // namespace
