@@ -86,27 +86,31 @@ Result runEngine(const Sheet& s) {
          utear.data(), sdname.data(), bdname.data(), nwbnam, lwork, iwork.data(), lo, hi,
          order.data(), map.data(), ngroup, bpos.data(), chan, diag, nwneed);
   Result r{since(t0), st.searchSeconds, 0, 0};
-  // The floor: the same moves' shifts on an order of the same length.
+  // The floor: the same moves' shifts on an order of the same length, the
+  // best of five replays.
   std::vector<Int> ord(s.nb + 1), pos(s.nb + 1);
   for (Int b = 1; b <= s.nb; ++b) ord[b] = b, pos[b] = b;
-  const auto t1 = Clock::now();
-  for (const TearStats::Move& m : st.moves) {
-    Int* base = ord.data() + 1;
-    const Int k = m.forward ? m.from : m.n - 1 - m.from;
-    if (k <= 0) continue;
-    if (m.forward) {
+  r.floor = 1e30;
+  for (int replay = 0; replay < 5; ++replay) {
+    const auto t1 = Clock::now();
+    for (const TearStats::Move& m : st.moves) {
+      Int* base = ord.data() + 1;
+      const Int k = m.forward ? m.from : m.n - 1 - m.from;
+      if (k <= 0) continue;
       const Int x = base[m.from];
-      std::memmove(base + 1, base, static_cast<std::size_t>(k) * sizeof(Int));
-      base[0] = x;
-      for (Int q = 0; q <= k; ++q) pos[base[q]] = q + 1;
-    } else {
-      const Int x = base[m.from];
-      std::memmove(base + m.from, base + m.from + 1, static_cast<std::size_t>(k) * sizeof(Int));
-      base[m.n - 1] = x;
-      for (Int q = m.from; q < m.n; ++q) pos[base[q]] = q + 1;
+      if (m.forward) {
+        std::memmove(base + 1, base, static_cast<std::size_t>(k) * sizeof(Int));
+        base[0] = x;
+        for (Int q = 0; q <= k; ++q) pos[base[q]] = q + 1;
+      } else {
+        std::memmove(base + m.from, base + m.from + 1, static_cast<std::size_t>(k) * sizeof(Int));
+        base[m.n - 1] = x;
+        for (Int q = m.from; q < m.n; ++q) pos[base[q]] = q + 1;
+      }
     }
+    const double t = since(t1);
+    if (t < r.floor) r.floor = t;
   }
-  r.floor = since(t1);
   volatile Int sink = pos[1] + ord[1];
   (void)sink;
   const double all = static_cast<double>(st.joins + st.skipped);
