@@ -77,12 +77,23 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 #define FLOSEQ_TEAR_STOP_COST 8
 #endif
 constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
+// The stop is switched off for the rest of a trial when, after a sweep's
+// worth of walks, it saved less than 1/FLOSEQ_TEAR_STOP_SHARE of their joins
+// (0: never; the test build).
+#ifndef FLOSEQ_TEAR_STOP_SHARE
+#define FLOSEQ_TEAR_STOP_SHARE 8
+#endif
+constexpr Int kStopShare = FLOSEQ_TEAR_STOP_SHARE;
 
 // Words of the header of the move space, then the arrays (see moveSpaceNeed).
 enum : Int {
   hReady = 1,    // 1: packed lists ready; 2: and the early stop allowed
   hNB, hNS, hLO, hHI,
   hRecId,        // number of the last record made (stamps P)
+  hSignOk = 7,   // 1 when no stream of the range weighs below 0
+  hWalks = 24,   // since the records were last forgotten: walks that could
+  hJoins,        //   stop early, the joins they made
+  hSaved,        //   and the joins their stops saved
   hDir = 8,      // per direction d (0 backward, 1 forward) at hDir + 8d:
   dValid = 0,    //   a record exists
   dE0,           //   its run start
@@ -274,8 +285,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
   bool recordable = false;
+  Int joins = 0;
   for (;;) {
     FLOSEQ_TEAR_STAT(++tearStats().joins;)
+    ++joins;
     // Join the newest block: only blocks ahead of the cluster matter.
     for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
       const Int u = coordOf(IMAP[B.block(j)]), w = B.weight(j);
@@ -295,6 +308,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       ++tries;
       if (lastRun()) {
         FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
+        sp->w[hSaved] += sp->dir(d, dEnd) - E;
         break;
       }
       nextTry = E + 1 + (n - E) / 4;
@@ -392,6 +406,17 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         P[++c] = y;
         stamp[y] = id;
       }
+  }
+
+  if (stopping) {
+    // The stop must pay (see kStopShare); once off, it stays off until the
+    // records are next forgotten.
+    sp->w[hJoins] += joins;
+    if (++sp->w[hWalks] >= n && kStopShare > 0 &&
+        kStopShare * sp->w[hSaved] < sp->w[hJoins] + sp->w[hSaved]) {
+      sp->w[hReady] = 1;
+      sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
+    }
   }
 
   // Final order of 1..L: the blocks passed over, then the cluster blocks
@@ -495,6 +520,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   }
   for (Int d = 0; d <= 1; ++d)
     for (Int b = 1; b <= NBLOCK; ++b) sp.stamp(d)[b - 1] = 0;
+  w[hSignOk] = signOk ? 1 : 0;
   w[hReady] = signOk ? 2 : 1;
   READY = 1;
 }
@@ -503,6 +529,8 @@ void TEARMR(Int* ISPACE) {
   View1<Int> w(ISPACE);
   w[hDir + dValid] = 0;
   w[hDir + 8 + dValid] = 0;
+  w[hReady] = w[hSignOk] ? 2 : 1;
+  w[hWalks] = w[hJoins] = w[hSaved] = 0;
 }
 
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
