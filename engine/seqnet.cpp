@@ -8,67 +8,62 @@
 namespace floseq {
 
 // The work array.  IWORK is carved into eighteen slices, eleven of NB =
-// NBLOCK words and seven of NS = NSTREAM words, in the order of the tables
-// below, and SEQGRP receives them under these names.  The routines of the
-// graph and tear layers take them under their own argument names (shown
-// where the slice name alone does not say the role).  No phase relies on
-// what an earlier phase left in a slice, except what the group driver keeps
-// for the whole run (marked "kept"); "-" means the phase does not use the
-// slice.
+// NBLOCK words and seven of NS = NSTREAM words, in the order of the table,
+// and SEQGRP receives them under these names.  The table gives the role of
+// each slice in each phase of a run; a name in capitals is the argument of
+// the routine of that phase that the slice is passed as.
 //
-// The group driver's phases: partition (ADJLST and PARTIT: the groups of
-// ILO..IHI, and the sub-ranges of a group whose user tears were cut), loop
-// count (ADJLST and LOOPFN) and the driver's own work (merging parallel
-// streams, scaling, cutting).  The adjacency is destination blocks for the
-// partition and the loop count, stream numbers for the driver.
+//   slice  words partition    loop count   driver       tear search  move eval.   redundant
+//   IWB1   NB    -            LPVIS        -            work order   work order   LISTIN/OUT
+//   IWB2   NB    IVISIT       LPSCAN       -            snapshot     -            IVISIT
+//   IEFRST NB    adj: first   adj: first   adj: first   out: first   out: first   succ: first
+//   IECNT  NB    adj: count   adj: count   adj: count   out: count   out: count   succ: count
+//   IWB5   NB    LOWLNK       LPSTAT       -            in: first    in: first    ISTART (1)
+//   IWB6   NB    -            LPPATH       -            in: count    in: count    LOWLNK
+//   IWB7   NB    IPARNT       -            -            net flows    scratch      -
+//   IWB8   NB    ISCAN        -            -            -            -            ISCAN
+//   IWB9   NB    -            -            -            set to 0     outflow (2)  IPARNT
+//   IWB10  NB    -            -            -            set to 0     inflow (2)   -
+//   ISUBR  NB    ISTART (3)   -            sub-ranges   -            -            -
+//   IELIST NS    adj: list    adj: list    adj: list    out: streams out: streams succ: list
+//   LPCNT  NS    -            LPCNT        loop counts  in: streams  in: streams  -
+//   IWS3   NS    ISKIP (4)    -            set to 0     segments     scratch      -
+//   IWS4   NS    -            -            -            segments     scratch      tear list
+//   IWGTS  NS    -            -            weights (5)  read         read         read
+//   IUMARK NS    -            -            marks (5)    -            -            -
+//   ISTAT  NS    ISKIP (6)    ISKIP        states (5)   read         -            read
+//   free   LWORK - IND_FREE + 1: beyond the need: free; no routine uses it.
 //
-//   slice   words  partition              loop count            group driver
-//   IWB1    NB     -                      LPVIS visit stack     -
-//   IWB2    NB     IVISIT visit numbers   LPSCAN edges scanned  -
-//   IEFRST  NB     adjacency: first edge  adjacency: first edge adjacency: first edge
-//   IECNT   NB     adjacency: edge count  adjacency: edge count adjacency: edge count
-//   IWB5    NB     LOWLNK low links       LPSTAT block states   -
-//   IWB6    NB     -                      LPPATH the path       -
-//   IWB7    NB     IPARNT walk parents    -                     -
-//   IWB8    NB     ISCAN edges to scan    -                     -
-//   IWB9    NB     -                      -                     -
-//   IWB10   NB     -                      -                     -
-//   ISUBR   NB     ISTART of a split      -                     sub-range starts
-//   IELIST  NS     adjacency: edge list   adjacency: edge list  adjacency: edge list
-//   LPCNT   NS     -                      LPCNT loop counts     loop count per edge
-//   IWS3    NS     ISKIP of the first     -                     all 0
-//   IWS4    NS     -                      -                     -
-//   IWGTS   NS     -                      -                     working weights, kept
-//   IUMARK  NS     -                      -                     user-tear marks, kept
-//   ISTAT   NS     ISKIP after the first  ISKIP                 stream states, kept
+// The phases.  SEQGRP's own: partition (ADJLST and PARTIT: the groups of
+// ILO..IHI, then the sub-ranges of each group whose user tears were cut),
+// loop count (ADJLST and LOOPFN, for each group of two or more blocks) and
+// driver (merging parallel streams, scaling the weights, cutting the user
+// tears).  Then, for every sub-range of two or more blocks: tear search
+// (TEARSR with its start order and traces), move eval. (TEAREV, called by
+// TEARSR for every block of every sweep) and redundant (removeRedundantTears
+// and its PARTIT tests).
 //
-// The tear selection, once for every sub-range of two or more blocks: the
-// tear search (TEARSR with its start order and traces), the move evaluation
-// (TEAREV, which TEARSR calls for every block of every sweep) and the
-// redundant tears (removeRedundantTears, with PARTIT as its loop test).  The
-// tear search does not receive ISUBR or IUMARK, and reads IWGTS and ISTAT
-// only.
-//
-//   slice   words  tear search            move evaluation       redundant tears
-//   IWB1    NB     the working order      the working order     LISTIN/LISTOUT
-//   IWB2    NB     sweep snapshot         -                     IVISIT
-//   IEFRST  NB     out-streams: first     out-streams: first    successors: first
-//   IECNT   NB     out-streams: count     out-streams: count    successors: count
-//   IWB5    NB     in-streams: first      in-streams: first     ISTART (not used)
-//   IWB6    NB     in-streams: count      in-streams: count     LOWLNK
-//   IWB7    NB     net flows (start)      scratch               -
-//   IWB8    NB     -                      -                     ISCAN
-//   IWB9    NB     set to 0               outflow weights (1)   IPARNT
-//   IWB10   NB     set to 0               inflow weights (1)    -
-//   IELIST  NS     out-streams: streams   out-streams: streams  successor entries
-//   LPCNT   NS     in-streams: streams    in-streams: streams   -
-//   IWS3    NS     segment list (start)   scratch               -
-//   IWS4    NS     next segment list      scratch               the tear list
-//
-//   (1) 0 for every block between two calls of TEAREV.
-//
-// Beyond the need: free.  The words after the last slice, LWORK - IND_FREE
-// + 1 of them, are used by no routine.
+// The entries.  adj: the adjacency ADJLST builds (IEFRST the first entry of
+// each block, IECNT its number of entries, IELIST the entries: destination
+// blocks for partition and loop count, stream numbers for driver).  out, in:
+// the out-stream and in-stream adjacency of the tear search (stream numbers).
+// succ: the successor lists of the redundant tear step (destination blocks).
+// PARTIT: LOWLNK low links, IVISIT visit numbers, ISCAN edges left to scan,
+// IPARNT walk parents, ISTART group starts, LISTIN/LISTOUT the blocks to
+// split.  LOOPFN: LPSTAT block states, LPVIS visit stack, LPPATH the path,
+// LPSCAN edges scanned, LPCNT loop count of each edge.  work order: the
+// working order of the tear search; snapshot: the order at the start of a
+// sweep; net flows and segments (the current and the next segment list):
+// the start order's.  "read" means read and never written; "-" not used.
+//   (1) PARTIT's group starts, not used.
+//   (2) the move's weight accumulators; 0 for every block between two calls.
+//   (3) when a group is split; the first partition writes IBPOS instead.
+//   (4) the first partition's skip list, all 0.
+//   (5) kept for the whole run.
+//   (6) every partition after the first.
+// A slice carries nothing from one phase to the next but the loop counts
+// (loop count to driver), the adjacency of the tear search (to move eval.
+// and, rewritten as successor lists, to redundant), and (5).
 //
 // In a build with AddressSanitizer, when LWORK has room for them, a gap of
 // kWorkGap poisoned words stands before every slice and after the last one
@@ -94,7 +89,8 @@ void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
   const bool aligned = reinterpret_cast<std::uintptr_t>(IWORK) % sizeof(Int) == 0;
   const Int G = aligned && LWORK - need >= (kSlices + 1) * kWorkGap ? kWorkGap : 0;
 
-  // Where each slice starts: IWORK(IND_x) is x(1).
+  // Where each slice starts: IWORK(IND_x) is x(1).  G words of gap stand
+  // before every slice and after the last (G = 0 without the sanitizer).
   const Int IND_IWB1 = 1 + G;
   const Int IND_IWB2 = IND_IWB1 + NB + G;
   const Int IND_IEFRST = IND_IWB2 + NB + G;
@@ -117,11 +113,11 @@ void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
 
   const View1<Int> W(IWORK);
   if (G > 0) {
-    const Int ends[kSlices + 1] = {IND_IWB1,   IND_IWB2,  IND_IEFRST, IND_IECNT, IND_IWB5,
-                                   IND_IWB6,   IND_IWB7,  IND_IWB8,   IND_IWB9,  IND_IWB10,
-                                   IND_ISUBR,  IND_IELIST, IND_LPCNT, IND_IWS3,  IND_IWS4,
-                                   IND_IWGTS,  IND_IUMARK, IND_ISTAT, IND_FREE};
-    for (const Int end : ends) poisonWords(W.at(end - G), G);
+    const Int gapEnds[kSlices + 1] = {
+        IND_IWB1,  IND_IWB2,  IND_IEFRST, IND_IECNT, IND_IWB5,  IND_IWB6, IND_IWB7,
+        IND_IWB8,  IND_IWB9,  IND_IWB10,  IND_ISUBR, IND_IELIST, IND_LPCNT, IND_IWS3,
+        IND_IWS4,  IND_IWGTS, IND_IUMARK, IND_ISTAT, IND_FREE};
+    for (const Int end : gapEnds) poisonWords(W.at(end - G), G);
   }
 
   SEQGRP(NBLOCK, NSTREAM, ILO, IHI, IORDB, IMAP, SBLK, DBLK, IWGT, W.at(IND_IWB1),
