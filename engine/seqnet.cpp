@@ -48,13 +48,14 @@ namespace floseq {
 // blocks for partition and loop count, stream numbers for driver).  out, in:
 // the out-stream and in-stream adjacency of the tear search (stream numbers).
 // succ: the successor lists of the redundant tear step (destination blocks).
-// PARTIT: LOWLNK low links, IVISIT visit numbers, ISCAN edges left to scan,
-// IPARNT walk parents, ISTART group starts, LISTIN/LISTOUT the blocks to
-// split.  LOOPFN: LPSTAT block states, LPVIS visit stack, LPPATH the path,
-// LPSCAN edges scanned, LPCNT loop count of each edge.  work order: the
-// working order of the tear search; snapshot: the order at the start of a
-// sweep; net flows and segments (the current and the next segment list):
-// the start order's.  "read" means read and never written; "-" not used.
+// PARTIT: LOWLNK low links, IVISIT visit numbers, ISCAN edges left to scan
+// (at the end the new order), IPARNT walk parents, ISTART group starts,
+// LISTIN/LISTOUT the blocks to split.  LOOPFN: LPSTAT block states, LPVIS
+// visit stack, LPPATH the path, LPSCAN edges scanned, LPCNT loop count of
+// each edge.  work order: the working order of the tear search; snapshot: the
+// order at the start of a sweep; net flows and segments (the current and the
+// next segment list): the start order's.  "read" means read and never
+// written; "-" not used.
 //   (1) PARTIT's group starts, not used.
 //   (2) the move's weight accumulators; 0 for every block between two calls.
 //   (3) when a group is split; the first partition writes IBPOS instead.
