@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "small_stack.h"
-
-#include <pthread.h>
-
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <vector>
+
+#include "support/exhaustive.h"
+#include "support/small_stack.h"
 
 namespace floseq {
 namespace {
@@ -144,6 +142,28 @@ TEST(LoopfnTest, RandomNetworksCountEveryElementaryCycle) {
         << "maxloop " << maxloop;
   }
   EXPECT_GT(total, 800u);  // the rounds do reach networks with loops
+}
+
+// Every small network (support/exhaustive.h) as one group in its block
+// order: every elementary cycle through every edge, and under a bound inside
+// the count exactly the first maxloop-1 loops found.
+TEST(LoopfnTest, EverySmallNetworkCountsEveryElementaryCycle) {
+  long round = 0;
+  const long count = testing::forEachSmallNetwork([&round](const testing::Network& given) {
+    const Int nb = given.nblock;
+    const Vec order = testing::identityOrder(nb), skip(given.sblk.size(), 0);
+    const Net net(nb, order, 1, nb, given.sblk, given.dblk, skip);
+    const BruteForce brute(given.sblk, given.dblk, skip, nb, net.group);
+    const size_t nloops = brute.loops.size();
+    ASSERT_EQ(countLoops(nb, net.first, net.count, net.dests, net.nedge, net.group, 1000000),
+              brute.perEdge(net, nloops))
+        << given.text();
+    const Int maxloop = 1 + static_cast<Int>(++round % static_cast<long>(nloops + 2));
+    ASSERT_EQ(countLoops(nb, net.first, net.count, net.dests, net.nedge, net.group, maxloop),
+              brute.perEdge(net, maxloop - 1))
+        << given.text() << "maxloop " << maxloop;
+  });
+  EXPECT_EQ(count, testing::kNetworkCount);
 }
 
 TEST(LoopfnTest, LongChainHasNoLoopAndLongLoopHasOne) {

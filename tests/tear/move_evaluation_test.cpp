@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "support/checker.h"
+
 namespace floseq {
 namespace {
 
@@ -207,10 +209,9 @@ struct Net {
   }
 
   Int tearWeight() const {
-    Int w = 0;
-    for (Int s = 1; s <= ns; ++s)
-      if (takesPart(s) && map[sblk[s - 1] - 1] >= map[dblk[s - 1] - 1]) w += wgt[s - 1];
-    return w;
+    testing::Network net(nb);
+    for (Int s = 1; s <= ns; ++s) net.add(sblk[s - 1], dblk[s - 1], wgt[s - 1]);
+    return testing::tearWeight(net, wgt, map, lo, hi);
   }
 
   std::vector<Int> range() const {
@@ -269,7 +270,7 @@ const Example kExamples[] = {
 TEST(TearMoveTest, WorkedExamplesUnderEveryTieRule) {
   for (const Example& ex : kExamples) {
     for (Int rule = 0; rule <= 2; ++rule) {
-      SCOPED_TRACE(testing::Message() << ex.what << ", tie rule " << rule);
+      SCOPED_TRACE(::testing::Message() << ex.what << ", tie rule " << rule);
       const Int mode = 8 * rule + 2 + ex.forward;
       Net net(ex.nb, ex.streams, ex.order, 1, ex.nb);
       const Int before = net.tearWeight();
@@ -340,7 +341,7 @@ TEST(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
     for (Int mode : kModes) {
       for (Int k = 0; k < n; ++k) {
         const Int x = blocks[rng() % n], before = net.tearWeight();
-        SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode << " x " << x);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " x " << x);
         const Int gain = net.call(mode, x);
         ASSERT_EQ(gain, before - net.tearWeight());
         ASSERT_EQ(net.wb9, std::vector<Int>(net.nb, 0));
@@ -372,7 +373,7 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
         const std::vector<Int> snapshot = net.range();
         for (Int k = 0; k < n; ++k) {
           const Int x = (mode & 1) ? snapshot[n - 1 - k] : snapshot[k];
-          SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode << " x " << x);
+          SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " x " << x);
           ASSERT_EQ(net.call(mode, x), lit.call(literalMove, mode, x));
           ASSERT_EQ(net.order, lit.order);
           ASSERT_EQ(net.map, lit.map);
