@@ -47,18 +47,15 @@
 #include <string>
 #include <vector>
 
+#include "support/network.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 int failures = 0;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return floseq::testing::readFile(p.string()); }
 
 std::string shown(const std::string& line) {
   std::string out;

@@ -116,9 +116,8 @@ TEST(LoopfnTest, RandomNetworksCountEveryElementaryCycle) {
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
     const Int nb = 1 + rng() % 8, ns = rng() % 4 == 0 ? rng() % 6 : 2 * nb + rng() % (2 * nb);
-    Vec order(nb), src(ns), dst(ns), skip(ns);
-    for (Int p = 0; p < nb; ++p) order[p] = p + 1;
-    std::shuffle(order.begin(), order.end(), rng);
+    const Vec order = testing::shuffledOrder(nb, rng);
+    Vec src(ns), dst(ns), skip(ns);
     for (Int s = 0; s < ns; ++s) {
       src[s] = rng() % 16 == 0 ? 0 : 1 + rng() % nb;
       dst[s] = rng() % 16 == 0 ? 0 : 1 + rng() % nb;

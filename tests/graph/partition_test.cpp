@@ -172,10 +172,8 @@ TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
     const Int nb = 1 + rng() % 9, ns = rng() % 18;
-    Vec order(nb), map(nb), src(ns), dst(ns), skip(ns);
-    for (Int p = 0; p < nb; ++p) order[p] = p + 1;
-    std::shuffle(order.begin(), order.end(), rng);
-    for (Int p = 0; p < nb; ++p) map[order[p] - 1] = p + 1;
+    const Vec order = testing::shuffledOrder(nb, rng), map = testing::positionsOf(order, nb);
+    Vec src(ns), dst(ns), skip(ns);
     for (Int s = 0; s < ns; ++s) {
       src[s] = rng() % 8 == 0 ? 0 : 1 + rng() % nb;
       dst[s] = rng() % 8 == 0 ? 0 : 1 + rng() % nb;

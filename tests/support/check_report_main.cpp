@@ -14,22 +14,13 @@
 // Prints each fault and exits 1 when there is one, 0 otherwise.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "support/network.h"
 #include "support/report_check.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string badLineFaults(const std::string& text) {
   std::string fault;
@@ -87,16 +78,16 @@ int main(int argc, char** argv) {
   const floseq::testing::NamedNetwork net = floseq::testing::readNamedNetwork(in);
   std::fclose(in);
   floseq::Int tears = 0;
-  std::string fault = floseq::testing::checkReport(slurp(reportPath), net, &tears);
+  std::string fault = floseq::testing::checkReport(floseq::testing::readFile(reportPath), net, &tears);
   for (int i = 5; i < argc; ++i) {
     const std::string word = argv[i];
     if (word.rfind("tears=", 0) == 0) {
       if (std::to_string(tears) != word.substr(6))
         fault += "the report lists " + std::to_string(tears) + " tears, not " + word.substr(6) + "\n";
     } else if (word.rfind("bad-lines=", 0) == 0) {
-      fault += badLineFaults(slurp(word.substr(10)));
+      fault += badLineFaults(floseq::testing::readFile(word.substr(10)));
     } else if (word == "reader-messages") {
-      fault += readerMessageFaults(slurp(stderrPath));
+      fault += readerMessageFaults(floseq::testing::readFile(stderrPath));
     } else {
       fault += "unknown check word " + word + "\n";
     }

@@ -1,5 +1,8 @@
 #include "support/network.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "core/text.h"
 
 namespace floseq::testing {
@@ -30,6 +33,13 @@ void appendDiagName(std::vector<Int>& names, const std::string& name) {
   padded.resize(8, ' ');
   names.push_back(packNameWord(padded.c_str()));
   names.push_back(packNameWord(padded.c_str() + 4));
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

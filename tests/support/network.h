@@ -2,6 +2,7 @@
 // destination (0 = none) and a weight, held as the engine's arrays.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,23 @@ struct Network {
 // The order 1, 2, ..., N.
 std::vector<Int> identityOrder(Int n);
 
+// The order 1, 2, ..., N shuffled by RNG (std::shuffle).
+template <class Rng>
+std::vector<Int> shuffledOrder(Int n, Rng& rng) {
+  std::vector<Int> order = identityOrder(n);
+  std::shuffle(order.begin(), order.end(), rng);
+  return order;
+}
+
 // The positions of ORDER: map[b-1] = p when ORDER[p-1] = b. Blocks that are
 // not in ORDER get 0; MAP has NBLOCK entries.
 std::vector<Int> positionsOf(const std::vector<Int>& order, Int nblock);
 
 // Two diagnostic name words of NAME (up to 8 characters) appended to NAMES.
 void appendDiagName(std::vector<Int>& names, const std::string& name);
+
+// The whole content of the file PATH (empty when it cannot be read).
+std::string readFile(const std::string& path);
 
 // The lines of TEXT without their line feeds (a last line without one is kept).
 std::vector<std::string> splitLines(const std::string& text);
