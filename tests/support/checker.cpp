@@ -75,6 +75,7 @@ std::string checkSequence(const Network& net, Int ilo, Int ihi, const std::vecto
                           const std::vector<Int>& order, const std::vector<Int>& map,
                           Int ngroup, const std::vector<Int>& bpos) {
   const Int nb = net.nblock;
+  if (std::string fault = blocksOutside(net); !fault.empty()) return fault;
   if (static_cast<Int>(order.size()) < nb || static_cast<Int>(map.size()) < nb ||
       static_cast<Int>(given.size()) < nb)
     return "arrays shorter than NBLOCK\n";
