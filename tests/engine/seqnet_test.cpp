@@ -17,9 +17,8 @@ using V = std::vector<Int>;
 
 constexpr Int kQuiet = 99;  // a channel with no file attached
 
-struct Net {
-  Int nblock = 0;
-  V sblk, dblk, wgt;
+// A network with the settings of one SEQNET call.
+struct Net : testing::Network {
   V param{1, 1, 1, 10000, 6};
   V utear{};
   Int diag = 0;
@@ -59,12 +58,6 @@ Out runSeqnet(const Net& net, Int lworkShort = 0, V order = {}, Int ilo = 1, Int
          net.utear.data(), sd.data(), bd.data(), nwbnam, lwork, o.work.data(), ilo, ihi,
          o.order.data(), o.map.data(), o.ngroup, o.bpos.data(), kQuiet, net.diag, o.nwneed);
   return o;
-}
-
-testing::Network asNetwork(const Net& net) {
-  testing::Network n(net.nblock);
-  for (std::size_t s = 0; s < net.sblk.size(); ++s) n.add(net.sblk[s], net.dblk[s], net.wgt[s]);
-  return n;
 }
 
 Net loop3() { return network(3, {1, 2, 3}, {2, 3, 1}, {10, 1, 5}); }
@@ -141,9 +134,7 @@ TEST(SeqnetTest, LongChainFillsEveryGroupStart) {
   Net net;
   net.nblock = n;
   for (Int b = 1; b < n; ++b) {
-    net.sblk.push_back(b);
-    net.dblk.push_back(b + 1);
-    net.wgt.push_back(1);
+    net.add(b, b + 1, 1);
   }
   const Out o = runSeqnet(net);
   ASSERT_EQ(o.ngroup, n);
@@ -208,7 +199,7 @@ TEST(SeqnetTest, RandomNetworksKeepTheGuarantees) {
     const Out o = runSeqnet(net, 0, start, ilo, ihi);
     ASSERT_EQ(o.nwneed, 0);
 
-    EXPECT_EQ(testing::checkSequence(asNetwork(net), ilo, ihi, start, o.order, o.map, o.ngroup,
+    EXPECT_EQ(testing::checkSequence(net, ilo, ihi, start, o.order, o.map, o.ngroup,
                                      o.bpos),
               "");
   }

@@ -23,35 +23,19 @@ constexpr Int kChan = 61;
 
 // A network with a range lo..hi of positions; blocks are named "B<number>"
 // and streams "S<number>" so that the traces can be read back.
-struct Net {
-  Int nblock = 0, lo = 1, hi = 0;
+struct Net : testing::Network {
+  Int lo = 1, hi = 0;
   std::vector<Int> iordb, imap;  // order of all blocks and its positions
-  std::vector<Int> sblk, dblk, wgt, stat;
+  std::vector<Int> stat;
 
-  void stream(Int a, Int d, Int w, Int st = 0) {
-    sblk.push_back(a), dblk.push_back(d), wgt.push_back(w), stat.push_back(st);
-  }
+  void stream(Int a, Int d, Int w, Int st = 0) { add(a, d, w), stat.push_back(st); }
   void order(std::vector<Int> ord) {
     iordb = std::move(ord);
     nblock = static_cast<Int>(iordb.size());
-    imap.assign(nblock, 0);
-    for (Int p = 1; p <= nblock; ++p) imap[iordb[p - 1] - 1] = p;
+    imap = testing::positionsOf(iordb, nblock);
   }
-  Int ns() const { return static_cast<Int>(sblk.size()); }
-  bool takesPart(Int s, const std::vector<Int>& map) const {
-    const Int a = sblk[s - 1], d = dblk[s - 1];
-    if (a == 0 || d == 0 || stat[s - 1] != 0) return false;
-    const Int pa = map[a - 1], pd = map[d - 1];
-    return pa >= lo && pa <= hi && pd >= lo && pd <= hi;
-  }
+  Int ns() const { return nstream(); }
 };
-
-// The same network for the shared checker.
-testing::Network asNetwork(const Net& net) {
-  testing::Network n(net.nblock);
-  for (Int s = 1; s <= net.ns(); ++s) n.add(net.sblk[s - 1], net.dblk[s - 1], net.wgt[s - 1]);
-  return n;
-}
 
 struct Result {
   std::vector<Int> iordb, imap;
@@ -451,7 +435,7 @@ TEST(TearsrTest, RandomRangesKeepEveryPromise) {
     }
 
     // No tear is redundant: d reaches a along streams that run forward.
-    EXPECT_EQ(testing::checkTearsNeeded(asNetwork(net), r.imap, net.lo, net.hi, net.stat), "");
+    EXPECT_EQ(testing::checkTearsNeeded(net, r.imap, net.lo, net.hi, net.stat), "");
 
     // The trials replayed from the traces: starts, rotations, pass counts,
     // the weight bookkeeping and the strict best-weight rule.
@@ -506,7 +490,7 @@ TEST(TearsrTest, RandomRangesKeepEveryPromise) {
       EXPECT_EQ(slice(r.iordb, net.lo, net.hi), bestOrder);
     }
     EXPECT_EQ(i, ts.size());
-    EXPECT_LE(testing::tearWeight(asNetwork(net), net.wgt, r.imap, net.lo, net.hi, net.stat),
+    EXPECT_LE(testing::tearWeight(net, net.wgt, r.imap, net.lo, net.hi, net.stat),
               bestWeight);
   }
 }
