@@ -78,12 +78,14 @@ int main(int argc, char** argv) {
   const floseq::testing::NamedNetwork net = floseq::testing::readNamedNetwork(in);
   std::fclose(in);
   floseq::Int tears = 0;
-  std::string fault = floseq::testing::checkReport(floseq::testing::readFile(reportPath), net, &tears);
+  const std::string report = floseq::testing::readFile(reportPath);
+  std::string fault = floseq::testing::checkReport(report, net, &tears);
   for (int i = 5; i < argc; ++i) {
     const std::string word = argv[i];
     if (word.rfind("tears=", 0) == 0) {
       if (std::to_string(tears) != word.substr(6))
-        fault += "the report lists " + std::to_string(tears) + " tears, not " + word.substr(6) + "\n";
+        fault += "the report lists " + std::to_string(tears) + " tears, not " + word.substr(6) +
+                 "\n";
     } else if (word.rfind("bad-lines=", 0) == 0) {
       fault += badLineFaults(floseq::testing::readFile(word.substr(10)));
     } else if (word == "reader-messages") {

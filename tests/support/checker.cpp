@@ -5,7 +5,8 @@
 namespace floseq::testing {
 
 void Reachability::build(const std::vector<std::vector<Int>>& out) {
-  rows_.assign(static_cast<std::size_t>(n_) + 1, std::vector<bool>(static_cast<std::size_t>(n_) + 1, false));
+  const std::size_t n = static_cast<std::size_t>(n_) + 1;
+  rows_.assign(n, std::vector<bool>(n, false));
   std::vector<Int> stack;
   for (Int a = 1; a <= n_; ++a) {
     std::vector<bool>& row = rows_[a];

@@ -122,7 +122,8 @@ std::string checkReport(const std::string& report, const NamedNetwork& named, In
   for (std::size_t g = 0; g < starts.size(); ++g) {
     const Int last = g + 1 < starts.size() ? starts[g + 1] - 1 : nb;
     std::vector<std::string> want;
-    for (Int s : backwardStreams(net, map, starts[g], last)) want.push_back(named.streamNames[s - 1]);
+    for (Int s : backwardStreams(net, map, starts[g], last))
+      want.push_back(named.streamNames[s - 1]);
     if (listedTears[g] != want) {
       fault += "group " + std::to_string(g + 1) + " lists the tears";
       for (const auto& t : listedTears[g]) fault += " " + t;
