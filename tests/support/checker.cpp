@@ -95,11 +95,11 @@ std::string checkSequence(const Network& net, Int ilo, Int ihi, const std::vecto
     if (b < 1 || b > nb || map[b - 1] != p)
       return "IMAP is not the inverse of the order at position " + num(p) + "\n";
   }
-  const bool formsGroups = nb >= 2 && net.nstream() >= 1 && ilo <= ihi;
-  if (!formsGroups) {
+  if (nb < 2 || net.nstream() < 1) {
     if (ngroup != 0 || bpos.empty() || bpos[0] != 1) return "groups where none can form\n";
     return "";
   }
+  if (ilo > ihi) return "";  // an empty range: no promise about the groups
   if (ngroup < 1 || ngroup > ihi - ilo + 1 || static_cast<Int>(bpos.size()) < ngroup + 1)
     return "NGROUP " + num(ngroup) + " out of range\n";
   if (bpos[0] != ilo || bpos[ngroup] != ihi + 1)

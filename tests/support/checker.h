@@ -51,8 +51,8 @@ std::string checkGroups(const Network& net, const std::vector<Int>& list,
 //   - ORDER holds the blocks GIVEN held in ILO..IHI, and the rest unchanged;
 //   - MAP is the inverse of ORDER;
 //   - with NBLOCK >= 2, at least one stream and ILO <= IHI: NGROUP >= 1 and
-//     ILO = BPOS(1) < ... < BPOS(NGROUP+1) = IHI+1; otherwise NGROUP = 0
-//     and BPOS(1) = 1;
+//     ILO = BPOS(1) < ... < BPOS(NGROUP+1) = IHI+1; with NBLOCK < 2 or no
+//     stream: NGROUP = 0 and BPOS(1) = 1 (an empty range promises nothing);
 //   - the groups are the strongly connected components of the edges over
 //     the range, in an order where every edge between groups runs forward.
 // BPOS is 0-based storage of the 1-based group starts.
