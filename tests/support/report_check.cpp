@@ -44,7 +44,7 @@ NamedNetwork readNamedNetwork(std::FILE* in) {
 
 namespace {
 
-// Reads " NAME...: the text after six blanks; false at the end or on a line
+// Reads a line of six blanks and a name into NAME; false at the end or on a line
 // of another form.
 bool nameLine(std::istream& in, std::string& name) {
   std::string line;
@@ -60,59 +60,64 @@ bool lineIs(std::istream& in, const std::string& want) {
 
 }  // namespace
 
-std::string checkReport(const std::string& report, const NamedNetwork& named, Int* tears) {
-  const Network& net = named.net;
-  const Int nb = net.nblock;
+std::string parseReport(const std::string& report, ParsedReport& parsed) {
   std::istringstream in(report);
   std::string line;
-  long long ngroup = -1, nstream = -1, nblock = -1;
   if (!std::getline(in, line) ||
-      std::sscanf(line.c_str(), " NGROUP =%lld NSTREAM =%lld NBLOCK=%lld", &ngroup, &nstream,
-                  &nblock) != 3)
+      std::sscanf(line.c_str(), " NGROUP =%lld NSTREAM =%lld NBLOCK=%lld", &parsed.ngroup,
+                  &parsed.nstream, &parsed.nblock) != 3)
     return "no summary line: " + line + "\n";
-  std::string fault;
-  if (nstream != named.nstreamRead) fault += "NSTREAM " + std::to_string(nstream) + " is wrong\n";
-  if (nblock != nb) fault += "NBLOCK " + std::to_string(nblock) + " is wrong\n";
-  if (!fault.empty()) return fault;
-
-  std::map<std::string, Int> blockOf;
-  for (Int b = 1; b <= nb; ++b)
-    if (!blockOf.emplace(named.blockNames[b - 1], b).second)
-      return "two blocks show as " + named.blockNames[b - 1] + "\n";
-
-  std::vector<Int> order, starts;
-  std::vector<std::vector<std::string>> listedTears;
-  Int tearCount = 0;
-  for (long long g = 1; g <= ngroup; ++g) {
+  for (long long g = 1; g <= parsed.ngroup; ++g) {
     long long gg = 0, gb = 0, gt = 0;
     const std::string where = "group " + std::to_string(g) + ": ";
     if (!lineIs(in, "") || !std::getline(in, line) ||
         std::sscanf(line.c_str(), " GROUP%lld NBLOCK =%lld NTEAR =%lld", &gg, &gb, &gt) != 3 ||
         gg != g || !lineIs(in, "") || !lineIs(in, "    BLOCK SUBSEQUENCE:"))
       return where + "malformed head\n";
-    starts.push_back(static_cast<Int>(order.size()) + 1);
+    ReportGroup& group = parsed.groups.emplace_back();
     for (long long i = 0; i < gb; ++i) {
-      std::string name;
-      if (!nameLine(in, name)) return where + "fewer blocks than NBLOCK\n";
-      auto it = blockOf.find(name);
-      if (it == blockOf.end()) return where + "unknown block " + name + "\n";
-      order.push_back(it->second);
+      if (!nameLine(in, group.blocks.emplace_back())) return where + "fewer blocks than NBLOCK\n";
     }
-    listedTears.emplace_back();
     if (gt > 0) {
       if (!lineIs(in, "") || !lineIs(in, "    TEAR STREAM(S):")) return where + "no tear list\n";
       for (long long i = 0; i < gt; ++i) {
-        std::string name;
-        if (!nameLine(in, name)) return where + "fewer tears than NTEAR\n";
-        listedTears.back().push_back(name);
+        if (!nameLine(in, group.tears.emplace_back())) return where + "fewer tears than NTEAR\n";
       }
     }
-    tearCount += gt;
   }
   if (std::getline(in, line)) return "text after the last group: " + line + "\n";
+  return "";
+}
+
+std::string checkReport(const std::string& report, const NamedNetwork& named, Int* tears) {
+  const Network& net = named.net;
+  const Int nb = net.nblock;
+  ParsedReport parsed;
+  std::string fault = parseReport(report, parsed);
+  if (!fault.empty()) return fault;
+  if (parsed.nstream != named.nstreamRead)
+    fault += "NSTREAM " + std::to_string(parsed.nstream) + " is wrong\n";
+  if (parsed.nblock != nb) fault += "NBLOCK " + std::to_string(parsed.nblock) + " is wrong\n";
+  if (!fault.empty()) return fault;
+
+  std::map<std::string, Int> blockOf;
+  for (Int b = 1; b <= nb; ++b)
+    if (!blockOf.emplace(named.blockNames[b - 1], b).second)
+      return "two blocks show as " + named.blockNames[b - 1] + "\n";
+  std::vector<Int> order, starts;
+  Int tearCount = 0;
+  for (const ReportGroup& group : parsed.groups) {
+    starts.push_back(static_cast<Int>(order.size()) + 1);
+    for (const std::string& name : group.blocks) {
+      auto it = blockOf.find(name);
+      if (it == blockOf.end()) return "unknown block " + name + "\n";
+      order.push_back(it->second);
+    }
+    tearCount += static_cast<Int>(group.tears.size());
+  }
   if (tears != nullptr) *tears = tearCount;
 
-  if (ngroup <= 0) {
+  if (parsed.ngroup <= 0) {
     if (nb >= 2 && named.nstreamRead >= 1) return "no group formed\n";
     return "";
   }
@@ -124,9 +129,9 @@ std::string checkReport(const std::string& report, const NamedNetwork& named, In
     std::vector<std::string> want;
     for (Int s : backwardStreams(net, map, starts[g], last))
       want.push_back(named.streamNames[s - 1]);
-    if (listedTears[g] != want) {
+    if (parsed.groups[g].tears != want) {
       fault += "group " + std::to_string(g + 1) + " lists the tears";
-      for (const auto& t : listedTears[g]) fault += " " + t;
+      for (const auto& t : parsed.groups[g].tears) fault += " " + t;
       fault += ", its backward streams are";
       for (const auto& t : want) fault += " " + t;
       fault += "\n";

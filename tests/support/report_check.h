@@ -33,6 +33,19 @@ NamedNetwork namedNetwork(const RunState& st);
 // reader's messages are dropped).
 NamedNetwork readNamedNetwork(std::FILE* in);
 
+// A results report read back: the summary and, for each group, its blocks
+// in calculation order and its tears in the order listed.
+struct ReportGroup {
+  std::vector<std::string> blocks, tears;
+};
+struct ParsedReport {
+  long long ngroup = -1, nstream = -1, nblock = -1;
+  std::vector<ReportGroup> groups;
+};
+
+// Reads REPORT into PARSED; returns the empty string, or what is malformed.
+std::string parseReport(const std::string& report, ParsedReport& parsed);
+
 // Checks REPORT against NET (see the top of the file). Returns the empty
 // string when all holds, else one line per fault; TEARS receives the number
 // of tears the report lists.
