@@ -21,8 +21,9 @@
 //             "INPUT REPORT [WORD ...]" (REPORT "-" for standard output),
 //             run by the checker program (the runner's CHECKER argument,
 //             tests/support/check_report_main.cpp) in the scratch folder
-//             after the run. With a check, standard output and standard
-//             error are compared only when the case (or gen) gives them.
+//             after the run. A check of the report "-" takes the place of
+//             the stdout file, and one with the word "reader-messages" that
+//             of the stderr file, unless the case (or gen) gives them.
 //   created   optional: names of files the run must create, one per line,
 //             whose content a check judges instead of an exact expect/ file
 // Every other file of the scratch folder must be left as it was before the
@@ -202,14 +203,25 @@ int main(int argc, char** argv) {
     std::cout << "exit status " << status << ", expected " << want << "\n";
   }
   const bool checked = fs::exists(cases / "check");
-  const auto given = [&](const char* name) {
-    return !checked || fs::exists(cases / name) || fs::exists(gen / name);
+  bool stdoutChecked = false, stderrChecked = false;
+  if (checked) {
+    std::istringstream lines(slurp(cases / "check"));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string input, report;
+      words >> input >> report;
+      stdoutChecked = stdoutChecked || report == "-";
+      for (std::string w; words >> w;) stderrChecked = stderrChecked || w == "reader-messages";
+    }
+  }
+  const auto given = [&](const char* name, bool byCheck) {
+    return !byCheck || fs::exists(cases / name) || fs::exists(gen / name);
   };
-  if (given("stdout")) {
+  if (given("stdout", stdoutChecked)) {
     compare("stdout", optional(cases / "stdout", gen / "stdout", ""),
             fs::exists(work / "stdout.actual") ? slurp(work / "stdout.actual") : "");
   }
-  if (given("stderr")) {
+  if (given("stderr", stderrChecked)) {
     compare("stderr", optional(cases / "stderr", gen / "stderr", ""),
             slurp(work / "stderr.actual"));
   }
