@@ -29,8 +29,9 @@
 
 namespace floseq {
 
-// Words of one gap: a whole number of the sanitizer's 8-byte granules, so a
-// gap that starts on a word starts and ends on a granule.
+// Words of one gap.  A word is one of the sanitizer's 8-byte granules, so on
+// a work array that starts on a word boundary a gap poisons exactly its own
+// words and never part of a slice.
 inline constexpr Int kWorkGap = FLOSEQ_ASAN ? 16 : 0;
 static_assert(sizeof(Int) == 8);
 
