@@ -123,8 +123,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
     for (Int p = lo; p <= hi; ++p) map[ord[p]] = p;
     if (fast) TEARMR(ISPARE);
 
-    Int weight = tearWeight(lo, hi, View1<const Int>(IWB1), View1<const Int>(IMAP),
-                            View1<const Int>(IEFRST), View1<const Int>(IECNT),
+    Int weight = tearWeight(lo, hi, ord, map, View1<const Int>(IEFRST), View1<const Int>(IECNT),
                             View1<const Int>(IELIST), dst, wgt);
     if (t == row.firstTrial) bestWeight = weight;
     if (IDIAG >= 9) trace("INITIAL ORDER", 13, IWB1);
