@@ -42,8 +42,10 @@ struct Result {
   std::string diag;
 };
 
-// Runs TEARSR on NET with its work arrays filled with junk from JUNK.
-Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk = 1) {
+// Runs TEARSR on NET with its work arrays filled with junk from JUNK, and
+// SPARE words of spare work space (junk too).
+Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk = 1,
+                 Int spare = 0) {
   const Int nb = net.nblock, ns = net.ns(), nwbnam = 2;
   std::vector<Int> sname, bname;
   for (Int s = 1; s <= ns; ++s) testing::appendDiagName(sname, "S" + std::to_string(s));
@@ -58,7 +60,7 @@ Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk =
                    iecnt = junkArray(nb), iwb5 = junkArray(nb), iwb6 = junkArray(nb),
                    iwb7 = junkArray(nb), iwb8 = junkArray(nb), iwb9(nb, 5), iwb10(nb, -5),
                    ielist = junkArray(ns), lpcnt = junkArray(ns), iws3 = junkArray(ns),
-                   iws4 = junkArray(ns);
+                   iws4 = junkArray(ns), ispare = junkArray(spare);
   std::vector<Int> param{init, 1, 1, 10000, search, 77};
   Result r{net.iordb, net.imap, ""};
   testing::Capture trace(kChan);
@@ -66,7 +68,8 @@ Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk =
          net.sblk.data(), net.dblk.data(), net.wgt.data(), iwb1.data(), iwb2.data(),
          iefrst.data(), iecnt.data(), ielist.data(), iwb5.data(), iwb6.data(), lpcnt.data(),
          iwb7.data(), param.data(), iws3.data(), iws4.data(), sname.data(), bname.data(), nwbnam,
-         iwb8.data(), iwb9.data(), iwb10.data(), kChan, diag);
+         iwb8.data(), iwb9.data(), iwb10.data(), kChan, diag, spare,
+         spare > 0 ? ispare.data() : nullptr);
   r.diag = trace.text();
   for (Int b = 1; b <= nb; ++b) EXPECT_EQ(iwb10[b - 1], 0) << "IWB10 of block " << b;
   return r;
@@ -405,6 +408,27 @@ TEST(TearsrTest, EverySmallGroupKeepsItsPromises) {
     }
   });
   EXPECT_EQ(groups, 11484);
+}
+
+// Spare work space only makes the search faster: with none, one word too
+// few for a move space, exactly enough, and plenty, the order, the positions
+// and every line of the diagnostics at DIAG 9 are the same.
+TEST(TearsrTest, SpareWorkSpaceChangesNothing) {
+  std::mt19937_64 rng(15);
+  for (int round = 0; round < 60; ++round) {
+    const Int n = 2 + static_cast<Int>(rng() % (round < 40 ? 12 : 80));
+    const Net net = randomNet(rng, n);
+    const Int init = 1 + static_cast<Int>(rng() % 4), search = 1 + static_cast<Int>(rng() % 9);
+    SCOPED_TRACE("round " + std::to_string(round) + " n " + std::to_string(n));
+    const Int need = moveSpaceNeed(net.nblock, net.ns());
+    const Result plain = runSearch(net, init, search, 9, 3);
+    for (const Int spare : {need - 1, need, 3 * need}) {
+      const Result r = runSearch(net, init, search, 9, 4 + round, spare);
+      EXPECT_EQ(r.iordb, plain.iordb) << "spare " << spare;
+      EXPECT_EQ(r.imap, plain.imap) << "spare " << spare;
+      EXPECT_EQ(r.diag, plain.diag) << "spare " << spare;
+    }
+  }
 }
 
 TEST(TearsrTest, RandomRangesKeepEveryPromise) {
