@@ -223,7 +223,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // Early stop and record (only with the move space and the stop allowed).
   const bool stopping = sp && sp->w[hReady] == 2;
   Int scratch = 0, nRanges = 0, nPassed = 0, quietFrom = 0, tries = 0, nextTry = 0;
-  View1<Int> ranges(stopping ? sp->ranges() : &gain), recSM(&gain), recSMC(&gain),
+  // With weights of at least 0 the runs of blocks passed over are kept, for
+  // the record and for the final order (where the cluster blocks are just
+  // those outside them).
+  const bool byRanges = sp && sp->w[hSignOk] == 1;
+  View1<Int> ranges(byRanges ? sp->ranges() : &gain), recSM(&gain), recSMC(&gain),
       recBeta(&gain), newSM(&gain), newSMC(&gain), newBeta(&gain);
   if (stopping) {
     scratch = 3 - sp->dir(0, dBuf) - sp->dir(1, dBuf);
@@ -340,6 +344,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (f > maxU) {
       if (took) {
         gain += K;
+        if (byRanges) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = t;
         E = L = t;
       } else if (stopping) {  // no blocker left: the run ends here
         if (quietFrom == 0) quietFrom = E;
@@ -350,14 +355,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       break;
     }
     if (!FWD && f == 2) break;  // the cluster, X alone at HI, may not start at HI
+    if (byRanges && f - 1 > E) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = f - 1;
     if (stopping) {
       if (took || f > E + 1) {
         quietFrom = 0;
-        if (f - 1 > E) {
-          ranges[2 * ++nRanges - 1] = E + 1;
-          ranges[2 * nRanges] = f - 1;
-          nPassed += f - 1 - E;
-        }
+        nPassed += f - 1 > E ? f - 1 - E : 0;
       } else {
         if (quietFrom == 0) quietFrom = E;
         newSM[E] = best != kNone && best > -BW[E + 1] ? best : -BW[E + 1];
@@ -423,6 +425,27 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // among them, each in its order (in walk coordinates).
   const Int step = FWD ? 1 : -1;
   Int c = 0, w = posOf(1);
+  if (byRanges) {
+    // Each run passed over moves down by the cluster blocks before it, which
+    // are the blocks between the runs; those follow, in their order.
+    Int prev = 0;
+    for (Int r = 1; r <= nRanges; ++r) {
+      const Int a = ranges[2 * r - 1], b = ranges[2 * r];
+      for (Int u = prev + 1; u < a; ++u) MR[++c] = IWB1[posOf(u)];
+      if (FWD) {
+        std::memmove(IWB1.at(posOf(a - c)), IWB1.at(posOf(a)),
+                     static_cast<std::size_t>(b - a + 1) * sizeof(Int));
+        for (Int q = posOf(a - c); q <= posOf(b - c); ++q) IMAP[IWB1[q]] = q;
+      } else {
+        std::memmove(IWB1.at(posOf(b - c)), IWB1.at(posOf(b)),
+                     static_cast<std::size_t>(b - a + 1) * sizeof(Int));
+        for (Int q = posOf(b - c); q <= posOf(a - c); ++q) IMAP[IWB1[q]] = q;
+      }
+      prev = b;
+    }
+    for (Int u = prev + 1; u <= L; ++u) MR[++c] = IWB1[posOf(u)];
+    w = posOf(L - c + 1);
+  } else {
   for (Int u = 1; u <= L; ++u) {
     const Int y = IWB1[posOf(u)];
     const bool inCluster = CW[u] < 0;
@@ -431,6 +454,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     IWB1[w] = y;  // a cluster block here is overwritten by the next block passed
     IMAP[y] = w;
     w += inCluster ? 0 : step;
+  }
   }
   for (Int i = 1; i <= c; ++i) {
     IWB1[w] = MR[i];
