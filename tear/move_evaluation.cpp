@@ -49,30 +49,37 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 
 // The early stop of the walk.  Most joins of a walk lie in its last run: the
 // cluster takes in the next block at every step, takes no place and passes
-// over nothing, to the far end of the range; that run changes nothing.  A
-// walk that is simulated to its end this way is recorded: the coordinate e0
-// at which its last run began, for every front e of the run the value
-// M*(e) = max(best place value, -BW(e+1)) (the least upper bound on the
-// value T(q) of every place q > e, candidate or not, since a place that is
-// no candidate adds nothing but blockers) kept as its suffix maximum, the
-// blocker weight BETA(u) of every block u of the run when it was next, and
-// its passed-over blocks P.  A later walk in the same direction whose blocks
-// ahead of its front E stand exactly where they stood in the recorded walk
-// (E >= e0) has, as cluster, the same blocks as the recorded one at E except
-// for D+ (passed over there, in the cluster here) and D- (passed over here,
-// in the cluster there).  Every value it would meet from here on is at most
-// the recorded bound plus DELTA, the weight of the candidate streams between
-// D+ and the blocks ahead plus that of the blocker streams from D- to them;
-// every block it would meet next is a blocker when its recorded blocker
-// weight exceeds the weight of the blocker streams from D-.  When the bound
-// stays below 0 (at most 0 under tie rule 0) and every next block stays a
-// blocker, the rest of the walk is its last run, and it stops at once.
-// Weights must not be negative for this; the space is prepared per range.
+// over nothing, to the far end of the range (or to a front beyond which no
+// blocker is left); that run changes nothing.  A walk that is simulated to
+// its end this way is recorded: the front e0 at which its last run began and
+// its last front, for every front e of the run the bounds
+//   SM(e)  = max(best place value, -BW(e+1)): no place q > e, candidate or
+//            not, is worth more (a place that is no candidate adds only
+//            blockers after the last candidate before it);
+//   SMC(e) = the best place value among the candidates alone;
+// both kept as suffix maxima over the run, the blocker weight BETA(u) of
+// every block u of the run when it was next, and its passed-over blocks P.
+// A later walk in the same direction whose blocks ahead of its front E stand
+// exactly where they stood in the recorded walk (E >= e0) has, as cluster,
+// the same blocks as the recorded one at E except for D+ (passed over there,
+// in the cluster here) and D- (passed over here, in the cluster there).
+// Every value it would meet from here on is at most the recorded bound plus
+// the weight of the candidate streams from the blocks ahead into D+ plus
+// that of the blocker streams from D- to them; without candidate streams
+// into D+ its candidates are among the recorded ones and SMC is the bound.
+// Every block it would meet next is a blocker when its recorded blocker
+// weight exceeds the weight of the blocker streams from D-; a run that ended
+// with no blocker left needs D+ to have no blocker stream beyond it.  When
+// the bound stays below 0 (at most 0 under tie rule 0) and every next block
+// stays a blocker, the rest of the walk is its last run, and it stops at
+// once.  Weights must not be negative for this.
 //
 // An attempt costs a look at every block of P and P' and at the streams of
-// D+ and D-; it is only made when that is well below the joins it can save:
-// |P| + |P'| <= FLOSEQ_TEAR_STOP_COST * (joins left in the recorded run).  A test build sets a
-// large value so that nearly every walk tries.
+// D+ and D-; it is only made (at up to four fronts spread over the run) when
+// |P| + |P'| <= FLOSEQ_TEAR_STOP_COST * (joins left in the recorded run), and
+// a walk is only recorded when |P| <= FLOSEQ_TEAR_STOP_COST * (the length of
+// its last run).  The test build sets a large value so that nearly every
+// walk is recorded and tries.
 #ifndef FLOSEQ_TEAR_STOP_COST
 #define FLOSEQ_TEAR_STOP_COST 8
 #endif
