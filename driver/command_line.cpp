@@ -104,7 +104,7 @@ int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err) {
   }
   if (files.input == nullptr) {
     message(err, " Error opening input file ", files.inName);
-    return 2;
+    return STATUS_INPUT;
   }
 
   files.output = stdout;
@@ -119,7 +119,7 @@ int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err) {
     if (files.output == nullptr) {
       message(err, " Error opening output file ", files.outName);
       closeRunFiles(files);
-      return 3;
+      return STATUS_OUTPUT;
     }
   }
 
@@ -131,10 +131,10 @@ int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err) {
   if (files.diagnostics == nullptr) {
     message(err, " Error opening diagnostics file ", files.diagName);
     closeRunFiles(files);
-    return 4;
+    return STATUS_DIAGNOSTICS;
   }
   if (!files.outputIsStdout) emptyRegularFile(files.output);
-  return 0;
+  return STATUS_NORMAL;
 }
 
 void closeRunFiles(RunFiles& files) {
@@ -165,9 +165,9 @@ int answerInfoArgument(int nargs, char** args, const char* program,
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "\n Error writing output file STDOUT\n");
-    return 3;
+    return STATUS_OUTPUT;
   }
-  return 0;
+  return STATUS_NORMAL;
 }
 
 }  // namespace floseq

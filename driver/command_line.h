@@ -22,7 +22,8 @@ std::string fileName(const char* arg);
 // diagnostics file that is the same regular file as the input or the output,
 // is not opened. On a failure the message goes to ERR (" Error opening input
 // file NAME", "... output file ...", "... diagnostics file ..." after an
-// empty line), what was opened is closed, and 2, 3 or 4 is returned; else 0.
+// empty line), what was opened is closed, and STATUS_INPUT, STATUS_OUTPUT or
+// STATUS_DIAGNOSTICS is returned; else STATUS_NORMAL.
 int openRunFiles(int nargs, char** args, RunFiles& files, std::FILE* err);
 
 // Closes what openRunFiles opened.
@@ -37,8 +38,9 @@ void prepareProcess();
 
 // Answers a command line of the single argument --help, -h (WRITETEXT writes
 // the help to standard output) or --version ("PROGRAM VERSION"). Returns -1
-// for any other command line, else the exit status: 0, or 3 after
-// " Error writing output file STDOUT" when standard output fails.
+// for any other command line, else the exit status: STATUS_NORMAL, or
+// STATUS_OUTPUT after " Error writing output file STDOUT" when standard
+// output fails.
 int answerInfoArgument(int nargs, char** args, const char* program,
                        void (*writeText)(std::FILE*));
 

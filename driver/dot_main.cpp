@@ -39,13 +39,8 @@ int main(int argc, char** argv) {
   }
   if (nargs < 1 || nargs > 2) {
     writeUsage(stderr);
-    return 1;
+    return floseq::STATUS_USAGE;
   }
   // The diagnostics go to the null device, as in floseq without a third argument.
-  floseq::RunFiles files;
-  int status = floseq::openRunFiles(nargs, argv + 1, files, stderr);
-  if (status != 0) return status;
-  status = floseq::runFloseq(files, floseq::writeDotReport);
-  floseq::closeRunFiles(files);
-  return status;
+  return floseq::runCommand(nargs, argv + 1, floseq::writeDotReport);
 }

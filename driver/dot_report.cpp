@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver/name_tables.h"
 #include "driver/report.h"
 #include "core/text.h"
 

@@ -2,6 +2,7 @@
 //
 //   floseq infile [outfile [diagfile]]
 #include "driver/command_line.h"
+#include "driver/report.h"
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
@@ -13,12 +14,7 @@ int main(int argc, char** argv) {
   }
   if (nargs < 1 || nargs > 3) {
     floseq::writeHelp(stderr);
-    return 1;
+    return floseq::STATUS_USAGE;
   }
-  floseq::RunFiles files;
-  int status = floseq::openRunFiles(nargs, argv + 1, files, stderr);
-  if (status != 0) return status;
-  status = floseq::runFloseq(files);
-  floseq::closeRunFiles(files);
-  return status;
+  return floseq::runCommand(nargs, argv + 1, floseq::writeReport);
 }

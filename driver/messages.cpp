@@ -1,7 +1,5 @@
 #include "driver/messages.h"
 
-#include <cstring>
-
 #include "core/text.h"
 
 namespace floseq {
@@ -13,14 +11,6 @@ void reportError(const RunState& st, std::initializer_list<std::string_view> lin
   }
   writeLine(0, "");
   for (std::string_view l : lines) writeLine(0, l);
-}
-
-std::string_view echoLine(char* buf, const char* line, Int scan) {
-  if (scan < 0) scan = 0;
-  if (scan > LINLEN) scan = LINLEN;
-  std::memset(buf, ' ', 4);
-  std::memcpy(buf + 4, line, static_cast<std::size_t>(scan));
-  return std::string_view(buf, static_cast<std::size_t>(4 + scan));
 }
 
 }  // namespace floseq

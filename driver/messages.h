@@ -13,9 +13,4 @@ namespace floseq {
 // to standard error (channel 0).
 void reportError(const RunState& st, std::initializer_list<std::string_view> lines);
 
-// The line as it is shown under a message about it: four blanks, then the
-// first SCAN characters of LINE (the scan length drops trailing blanks).
-// BUF needs room for 4 + LINLEN characters.
-std::string_view echoLine(char* buf, const char* line, Int scan);
-
 }  // namespace floseq

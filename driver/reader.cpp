@@ -119,6 +119,17 @@ void addUserTear(RunState& st, Int n, const char* name) {
   }
 }
 
+// The line as it is shown under a message about it: four blanks, then the
+// first SCAN characters of LINE (the scan length drops trailing blanks).
+// BUF needs room for 4 + LINLEN characters.
+std::string_view echoLine(char* buf, const char* line, Int scan) {
+  if (scan < 0) scan = 0;
+  if (scan > LINLEN) scan = LINLEN;
+  std::memset(buf, ' ', 4);
+  std::memcpy(buf + 4, line, static_cast<std::size_t>(scan));
+  return std::string_view(buf, static_cast<std::size_t>(4 + scan));
+}
+
 // One line of the file being applied, with the text shown under its messages.
 struct LineScan {
   char* line;
@@ -249,10 +260,12 @@ int readNetwork(RunState& st, std::FILE* in) {
   bool longer = false;
   for (;;) {
     const int r = readLine(in, line, longer);
-    if (r == 0) return 0;
+    if (r == 0) return STATUS_NORMAL;
     if (r < 0) {
-      reportError(st, {" Error reading input file " + st.inName});
-      return 2;
+      std::string text = " Error reading input file ";
+      text += st.inName;
+      reportError(st, {text});
+      return STATUS_INPUT;
     }
     readOneLine(st, line, longer);
   }

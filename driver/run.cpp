@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "driver/command_line.h"
 #include "driver/messages.h"
 #include "driver/network_call.h"
+#include "driver/reader.h"
 #include "driver/report.h"
 #include "core/text.h"
 
@@ -20,53 +22,92 @@ Int chooseChannel(Int after) {
   return after + 101;
 }
 
+// The channels of one run: attached when it starts, given back as they were
+// found when it ends.
+class RunChannels {
+ public:
+  RunChannels(RunState& st, const RunFiles& files) {
+    attach(0, files.errors);
+    const Int input = chooseChannel(7);
+    attach(input, files.input);
+    st.outChannel = files.outputIsStdout ? 6 : chooseChannel(input);
+    attach(st.outChannel, files.output);
+    // Without a diagnostics file the channel stays unattached, so listings,
+    // dumps and traces go nowhere (channel 0 would be standard error).
+    st.diagChannel = chooseChannel(st.outChannel);
+    attach(st.diagChannel, files.diagnostics);
+  }
+  ~RunChannels() {
+    for (int i = count_ - 1; i >= 0; --i) attachChannel(saved_[i].channel, saved_[i].file);
+  }
+  RunChannels(const RunChannels&) = delete;
+  RunChannels& operator=(const RunChannels&) = delete;
+
+ private:
+  struct Saved {
+    Int channel;
+    std::FILE* file;
+  };
+  void attach(Int channel, std::FILE* file) {
+    saved_[count_++] = {channel, channelFile(channel)};
+    attachChannel(channel, file);
+  }
+  Saved saved_[4];
+  int count_ = 0;
+};
+
 bool flushFailed(std::FILE* f) { return f != nullptr && (std::fflush(f) != 0 || std::ferror(f)); }
 
 }  // namespace
 
-int runFloseq(const RunFiles& files, ReportWriter write) {
-  auto st = std::make_unique<RunState>();
-  st->inName = files.inName;
-  st->outName = files.outputIsStdout ? "STDOUT" : files.outName;
-  st->diagName = files.diagName;
+int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
+  st.inName = files.inName;
+  st.outName = files.outputIsStdout ? std::string_view("STDOUT") : std::string_view(files.outName);
+  st.diagName = files.diagName;
+  const RunChannels channels(st, files);
 
-  attachChannel(0, files.errors);
-  const Int inChannel = chooseChannel(7);
-  attachChannel(inChannel, files.input);
-  if (files.outputIsStdout) {
-    st->outChannel = 6;
-    attachChannel(6, files.output);
-  } else {
-    st->outChannel = chooseChannel(inChannel);
-    attachChannel(st->outChannel, files.output);
+  int status = readNetwork(st, files.input);
+  if (status == STATUS_NORMAL) status = checkCapacity(st);
+  if (status == STATUS_NORMAL) {
+    buildDiagNames(st);
+    callEngine(st);
+    write(st);
   }
-  // Without a diagnostics file the channel stays unattached, so listings,
-  // dumps and traces go nowhere (channel 0 would be standard error).
-  st->diagChannel = chooseChannel(st->outChannel);
-  attachChannel(st->diagChannel, files.diagnostics);
-
-  int status = readAndSequence(*st, files.input);
-  if (status == 0) write(*st);
 
   // A report or diagnostics that could not be written wholly is a failure.
   const bool outFailed = flushFailed(files.output);
-  if (outFailed) reportError(*st, {" Error writing output file " + st->outName});
+  if (outFailed) {
+    std::string text = " Error writing output file ";
+    text += st.outName;
+    reportError(st, {text});
+  }
   const bool diagFailed = flushFailed(files.diagnostics);
   if (diagFailed) {
+    std::string text = " Error writing diagnostics file ";
+    text += st.diagName;
     writeLine(0, "");
-    writeLine(0, " Error writing diagnostics file " + st->diagName);
+    writeLine(0, text);
   }
-  if (status == 0) status = outFailed ? 3 : (diagFailed ? 4 : 0);
   if (files.errors != nullptr) std::fflush(files.errors);
+  if (status != STATUS_NORMAL) return status;
+  return outFailed ? STATUS_OUTPUT : (diagFailed ? STATUS_DIAGNOSTICS : STATUS_NORMAL);
+}
 
-  attachChannel(st->diagChannel, nullptr);
-  if (st->outChannel != 6) attachChannel(st->outChannel, nullptr);
-  attachChannel(inChannel, nullptr);
-  attachChannel(6, stdout);
-  attachChannel(0, stderr);
-  return status;
+int runFloseq(const RunFiles& files, ReportWriter write) {
+  auto st = std::make_unique<RunState>();
+  return runFloseq(*st, files, write);
 }
 
 int runFloseq(const RunFiles& files) { return runFloseq(files, writeReport); }
+
+int runCommand(int nargs, char** args, ReportWriter write) {
+  auto st = std::make_unique<RunState>();
+  RunFiles files;
+  int status = openRunFiles(nargs, args, files, stderr);
+  if (status != STATUS_NORMAL) return status;
+  status = runFloseq(*st, files, write);
+  closeRunFiles(files);
+  return status;
+}
 
 }  // namespace floseq
