@@ -32,15 +32,7 @@ void writeUsage(std::FILE* f) {
 
 int main(int argc, char** argv) {
   floseq::prepareProcess();
-  const int nargs = argc - 1;
-  if (const int status = floseq::answerInfoArgument(nargs, argv + 1, "floseq-dot", writeUsage);
-      status >= 0) {
-    return status;
-  }
-  if (nargs < 1 || nargs > 2) {
-    writeUsage(stderr);
-    return floseq::STATUS_USAGE;
-  }
   // The diagnostics go to the null device, as in floseq without a third argument.
-  return floseq::runCommand(nargs, argv + 1, floseq::writeDotReport);
+  return floseq::commandMain(argc - 1, argv + 1, 2, "floseq-dot", writeUsage,
+                             floseq::writeDotReport);
 }

@@ -7,14 +7,6 @@
 
 int main(int argc, char** argv) {
   floseq::prepareProcess();
-  const int nargs = argc - 1;
-  if (const int status = floseq::answerInfoArgument(nargs, argv + 1, "floseq", floseq::writeHelp);
-      status >= 0) {
-    return status;
-  }
-  if (nargs < 1 || nargs > 3) {
-    floseq::writeHelp(stderr);
-    return floseq::STATUS_USAGE;
-  }
-  return floseq::runCommand(nargs, argv + 1, floseq::writeReport);
+  return floseq::commandMain(argc - 1, argv + 1, 3, "floseq", floseq::writeHelp,
+                             floseq::writeReport);
 }

@@ -5,8 +5,10 @@
 #include "driver/command_line.h"
 #include "driver/messages.h"
 #include "driver/network_call.h"
+#include "driver/progress_line.h"
 #include "driver/reader.h"
 #include "driver/report.h"
+#include "core/progress.h"
 #include "core/text.h"
 
 namespace floseq {
@@ -64,13 +66,17 @@ int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
   st.inName = files.inName;
   st.outName = files.outputIsStdout ? std::string_view("STDOUT") : std::string_view(files.outName);
   st.diagName = files.diagName;
+  st.errorsOnTerminal = isTerminal(files.errors);
   const RunChannels channels(st, files);
 
+  noteStage(STAGE_READING);
   int status = readNetwork(st, files.input);
   if (status == STATUS_NORMAL) status = checkCapacity(st);
   if (status == STATUS_NORMAL) {
+    noteStage(STAGE_SEQUENCING);
     buildDiagNames(st);
     callEngine(st);
+    noteStage(STAGE_REPORT);
     write(st);
   }
 
@@ -101,13 +107,21 @@ int runFloseq(const RunFiles& files, ReportWriter write) {
 int runFloseq(const RunFiles& files) { return runFloseq(files, writeReport); }
 
 int runCommand(int nargs, char** args, ReportWriter write) {
+  // Everything the run needs is allocated before a file is opened for
+  // writing, so that a shortage of memory leaves every file as it was.
   auto st = std::make_unique<RunState>();
-  RunFiles files;
-  int status = openRunFiles(nargs, args, files, stderr);
+  auto files = std::make_unique<CommandFiles>();
+  int status = openRunFiles(nargs, args, *files, stderr);
   if (status != STATUS_NORMAL) return status;
-  status = runFloseq(*st, files, write);
-  closeRunFiles(files);
-  return status;
+  {
+    Progress progress;
+    Progress* const outer = runProgress;
+    runProgress = &progress;
+    const ProgressLine line(progress, files->run.errors);
+    status = runFloseq(*st, files->run, write);
+    runProgress = outer;
+  }
+  return closeRunFiles(*files, status);
 }
 
 }  // namespace floseq

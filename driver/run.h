@@ -38,9 +38,12 @@ int runFloseq(RunState& st, const RunFiles& files, ReportWriter write);
 int runFloseq(const RunFiles& files, ReportWriter write);
 int runFloseq(const RunFiles& files);  // with the results report
 
-// The run of a command line ARGS[0..NARGS-1] (1 to 3 file names): opens the
-// files (openRunFiles), runs floseq on them with WRITE and closes them.
-// Returns the exit status.
+// The run of a command line ARGS[0..NARGS-1] (1 to 3 file names): allocates
+// the run's state, opens the files (openRunFiles), runs floseq on them with
+// WRITE, showing its progress on a standard error that is a terminal
+// (ProgressLine), and closes them, putting the report and the diagnostics
+// file in place (closeRunFiles). Returns the exit status; std::bad_alloc
+// when the state cannot be allocated, before any file is opened.
 int runCommand(int nargs, char** args, ReportWriter write);
 
 }  // namespace floseq

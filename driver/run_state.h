@@ -35,6 +35,7 @@ inline constexpr int STATUS_INPUT = 2;        // the input file cannot be opened
 inline constexpr int STATUS_OUTPUT = 3;       // the report cannot be opened or written
 inline constexpr int STATUS_DIAGNOSTICS = 4;  // the diagnostics file cannot be opened or written
 inline constexpr int STATUS_CAPACITY = 5;     // more streams or blocks than floseq was built for
+inline constexpr int STATUS_MEMORY = 6;       // not enough memory (or another failure of the run)
 
 struct RunState {
   RunState();  // allocates at capacity and sets the start-up defaults
@@ -71,6 +72,7 @@ struct RunState {
   // the files were opened under, which outlive the run).
   Int outChannel = 6;   // the report
   Int diagChannel = 0;  // 0 while no diagnostics file is open
+  bool errorsOnTerminal = false;  // standard error is a terminal
   std::string_view inName, outName, diagName;
 
   char* streamName(Int n) { return SNAME.data() + (n - 1) * NAMLEN; }

@@ -1,0 +1,76 @@
+#include "driver/progress_line.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "driver/messages.h"
+
+namespace floseq {
+
+namespace {
+
+std::string describe(const Progress& p) {
+  char line[160];
+  const long long blocks = p.groupBlocks.load(std::memory_order_relaxed);
+  switch (p.stage.load(std::memory_order_relaxed)) {
+    case STAGE_READING:
+      return " floseq: reading the input file";
+    case STAGE_LOOP_COUNT:
+      std::snprintf(line, sizeof line, " floseq: loop count, group of %lld blocks, %lld loops",
+                    blocks, static_cast<long long>(p.loops.load(std::memory_order_relaxed)));
+      return line;
+    case STAGE_TEAR_SEARCH:
+      std::snprintf(line, sizeof line,
+                    " floseq: tear search, group of %lld blocks, trial %lld, pass %lld", blocks,
+                    static_cast<long long>(p.trial.load(std::memory_order_relaxed)),
+                    static_cast<long long>(p.pass.load(std::memory_order_relaxed)));
+      return line;
+    case STAGE_REPORT:
+      return " floseq: writing the report";
+    default:
+      return " floseq: sequencing";
+  }
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(const Progress& cell, std::FILE* err) : cell_(cell), err_(err) {
+  if (!isTerminal(err)) return;
+  try {
+    thread_ = std::thread([this] { show(); });
+  } catch (const std::system_error&) {
+    // No thread, no status line: the run goes on as on a file.
+  }
+}
+
+ProgressLine::~ProgressLine() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void ProgressLine::show() {
+  using namespace std::chrono;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (wake_.wait_for(lock, seconds(1), [this] { return done_; })) return;
+  std::string shown;
+  do {
+    const std::string line = describe(cell_);
+    if (line != shown) {
+      // Back to the start of the line, the text, and the rest of the line cleared.
+      std::fprintf(err_, "\r%s\033[K", line.c_str());
+      std::fflush(err_);
+      shown = line;
+    }
+  } while (!wake_.wait_for(lock, milliseconds(100), [this] { return done_; }));
+  std::fputs("\r\033[K", err_);
+  std::fflush(err_);
+}
+
+}  // namespace floseq
