@@ -169,8 +169,15 @@ bool WrittenFile::prepare() {
   int outFd = fd_;
   struct stat named;
   // Replaced whole when it is the one name of a regular file we can make
-  // another file beside, with its owner and permissions.
-  if (S_ISREG(opened_.st_mode) && opened_.st_nlink == 1 && !target_.empty() &&
+  // another file beside, with its owner and permissions, and not the file of
+  // a standard channel (named as /dev/stderr, say), which goes on being
+  // written to after the replacement.
+  bool channel = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && sameRegularFile(st, opened_)) channel = true;
+  }
+  if (!channel && S_ISREG(opened_.st_mode) && opened_.st_nlink == 1 && !target_.empty() &&
       ::stat(target_.c_str(), &named) == 0 && named.st_dev == opened_.st_dev &&
       named.st_ino == opened_.st_ino) {
     const std::size_t slash = target_.rfind('/');
