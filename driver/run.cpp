@@ -58,6 +58,18 @@ class RunChannels {
   int count_ = 0;
 };
 
+// Makes CELL the progress cell of the calling thread while it lives.
+class ProgressOfThisThread {
+ public:
+  explicit ProgressOfThisThread(Progress& cell) : outer_(runProgress) { runProgress = &cell; }
+  ~ProgressOfThisThread() { runProgress = outer_; }
+  ProgressOfThisThread(const ProgressOfThisThread&) = delete;
+  ProgressOfThisThread& operator=(const ProgressOfThisThread&) = delete;
+
+ private:
+  Progress* outer_;
+};
+
 bool flushFailed(std::FILE* f) { return f != nullptr && (std::fflush(f) != 0 || std::ferror(f)); }
 
 }  // namespace
@@ -92,7 +104,7 @@ int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
     std::string text = " Error writing diagnostics file ";
     text += st.diagName;
     writeLine(0, "");
-    writeLine(0, text);
+    if (std::FILE* err = channelFile(0)) writeShown(err, text, st.errorsOnTerminal);
   }
   if (files.errors != nullptr) std::fflush(files.errors);
   if (status != STATUS_NORMAL) return status;
@@ -115,11 +127,9 @@ int runCommand(int nargs, char** args, ReportWriter write) {
   if (status != STATUS_NORMAL) return status;
   {
     Progress progress;
-    Progress* const outer = runProgress;
-    runProgress = &progress;
+    const ProgressOfThisThread noted(progress);
     const ProgressLine line(progress, files->run.errors);
     status = runFloseq(*st, files->run, write);
-    runProgress = outer;
   }
   return closeRunFiles(*files, status);
 }
