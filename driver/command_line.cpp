@@ -121,10 +121,6 @@ class SignalsHeld {
   sigset_t old_;
 };
 
-}  // namespace
-
-namespace {
-
 // Gives up the files of a run that fails before it starts.
 int abandon(CommandFiles& files, int status) {
   if (files.run.input != nullptr) std::fclose(files.run.input);

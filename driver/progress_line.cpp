@@ -1,5 +1,7 @@
 #include "driver/progress_line.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -38,11 +40,18 @@ std::string describe(const Progress& p) {
 
 ProgressLine::ProgressLine(const Progress& cell, std::FILE* err) : cell_(cell), err_(err) {
   if (!isTerminal(err)) return;
+  // The signals that end a run are left to the run's own thread (the thread
+  // takes the signal mask of the one that makes it).
+  sigset_t stop, old;
+  sigemptyset(&stop);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, sig);
+  ::pthread_sigmask(SIG_BLOCK, &stop, &old);
   try {
     thread_ = std::thread([this] { show(); });
   } catch (const std::system_error&) {
     // No thread, no status line: the run goes on as on a file.
   }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 ProgressLine::~ProgressLine() {

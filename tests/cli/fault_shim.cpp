@@ -5,6 +5,8 @@
 //
 //   ftruncate NAME       emptying the file fails with EIO
 //   fclose NAME          closing the file fails with EIO (after it is closed)
+//   nonewfile NAME       no file can be made beside NAME (mkostemp fails with
+//                        EACCES, as in a directory that is not writable)
 //   swap NAME TARGET     the first time NAME is opened for writing, NAME is
 //                        first replaced by a symbolic link to TARGET (another
 //                        program winning a race between a check and the open)
@@ -102,6 +104,14 @@ int ftruncate(int fd, off_t length) {
     return -1;
   }
   return real<int (*)(int, off_t)>("ftruncate")(fd, length);
+}
+
+int mkostemp(char* pattern, int flags) {
+  if (is("nonewfile") && std::strstr(baseName(pattern), fault().name) != nullptr) {
+    errno = EACCES;
+    return -1;
+  }
+  return real<int (*)(char*, int)>("mkostemp")(pattern, flags);
 }
 
 int fclose(std::FILE* f) {
