@@ -312,9 +312,11 @@ int closeRunFiles(CommandFiles& files, int status) {
   RunFiles& run = files.run;
   if (run.input != nullptr) std::fclose(run.input);
   run.input = nullptr;
-  if (!run.outputIsStdout) {
-    const bool failedBefore = run.output == nullptr || std::ferror(run.output);
-    if (!files.output.finish(files.input) && !failedBefore) {
+  if (run.output != nullptr) {
+    const bool failedBefore = std::ferror(run.output);
+    const bool closed = run.outputIsStdout ? std::fclose(run.output) == 0
+                                           : files.output.finish(files.input);
+    if (!closed && !failedBefore) {
       std::string text = " Error writing output file ";
       text += run.outName;
       if (run.diagnostics != nullptr && !std::ferror(run.diagnostics)) {

@@ -89,7 +89,9 @@ struct CommandFiles {
 int openRunFiles(int nargs, char** args, CommandFiles& files, std::FILE* err);
 
 // Closes what openRunFiles opened after a run that ended with STATUS, and
-// puts the report and the diagnostics file in place (WrittenFile::finish).
+// puts the report and the diagnostics file in place (WrittenFile::finish); a
+// report on standard output is closed there too (nothing may be written to
+// standard output afterwards).
 // Returns the run's status: STATUS unless it is STATUS_NORMAL and closing or
 // replacing the report failed (" Error writing output file NAME", on the
 // diagnostics file and standard error: STATUS_OUTPUT) or the diagnostics
