@@ -282,7 +282,8 @@ int readNetwork(RunState& st, std::FILE* in) {
   }
   if (nstart == 3 && start[2] == BOM[2]) nstart = 0;
   for (bool first = true;; first = false) {
-    const int r = first ? readLineAfter(in, start, nstart, line, longer) : readLine(in, line, longer);
+    const int r =
+        first ? readLineAfter(in, start, nstart, line, longer) : readLine(in, line, longer);
     if (r == 0) return STATUS_NORMAL;
     if (r < 0) {
       std::string text = " Error reading input file ";

@@ -112,7 +112,9 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     // A symbolic link counts as the file it leads to.
-    if (fs::is_regular_file(e.path())) files[e.path().lexically_relative(dir).string()] = slurp(e.path());
+    if (fs::is_regular_file(e.path())) {
+      files[e.path().lexically_relative(dir).string()] = slurp(e.path());
+    }
   }
   return files;
 }

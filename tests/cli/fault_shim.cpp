@@ -85,7 +85,9 @@ void beforeOpen(const char* path, bool writing) {
   if (::symlink(fault().target, path) != 0) std::abort();
 }
 
-bool writingMode(const char* mode) { return mode != nullptr && std::strpbrk(mode, "wa+") != nullptr; }
+bool writingMode(const char* mode) {
+  return mode != nullptr && std::strpbrk(mode, "wa+") != nullptr;
+}
 bool writingFlags(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
 
 void countBytes(std::FILE* f, std::size_t n) {
