@@ -29,6 +29,9 @@ struct Progress {
   std::atomic<Int> loops{0};        // loops counted so far in that group
   std::atomic<Int> trial{0};        // trial and pass of the tear search under way
   std::atomic<Int> pass{0};
+  // Whether a status line stands on the terminal now; a message written there
+  // erases it first (the line is drawn again later).
+  std::atomic<bool> lineShown{false};
 };
 
 // The cell of the run on the calling thread, or nullptr.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "core/progress.h"
 #include "core/text.h"
 
 namespace floseq {
@@ -11,15 +12,20 @@ void reportError(const RunState& st, std::initializer_list<std::string_view> lin
     writeLine(st.diagChannel, "");
     for (std::string_view l : lines) writeLine(st.diagChannel, l);
   }
-  writeLine(0, "");
   std::FILE* err = channelFile(0);
-  for (std::string_view l : lines) {
-    if (st.errorsOnTerminal && err != nullptr) {
-      writeShown(err, l, true);
-    } else {
-      writeLine(0, l);
+  if (st.errorsOnTerminal && err != nullptr) {
+    // One message at a time, and the status line of a long run out of its way.
+    ::flockfile(err);
+    if (runProgress != nullptr && runProgress->lineShown.exchange(false)) {
+      std::fputs("\r\033[K", err);
     }
+    std::fputc('\n', err);
+    for (std::string_view l : lines) writeShown(err, l, true);
+    ::funlockfile(err);
+    return;
   }
+  writeLine(0, "");
+  for (std::string_view l : lines) writeLine(0, l);
 }
 
 bool isTerminal(std::FILE* f) {

@@ -13,7 +13,8 @@ namespace floseq {
 // Writes one error message: an empty line and then LINES, first to the
 // diagnostics channel when one is open (st.diagChannel != 0), then the same
 // to standard error (channel 0), where on a terminal (st.errorsOnTerminal)
-// the lines are written with writeShown.
+// the lines are written with writeShown, after erasing the status line of a
+// long run (Progress::lineShown) when one stands there.
 void reportError(const RunState& st, std::initializer_list<std::string_view> lines);
 
 // Whether F is open on a terminal.

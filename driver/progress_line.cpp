@@ -38,7 +38,7 @@ std::string describe(const Progress& p) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(const Progress& cell, std::FILE* err) : cell_(cell), err_(err) {
+ProgressLine::ProgressLine(Progress& cell, std::FILE* err) : cell_(cell), err_(err) {
   if (!isTerminal(err)) return;
   // The signals that end a run are left to the run's own thread (the thread
   // takes the signal mask of the one that makes it).
@@ -71,15 +71,22 @@ void ProgressLine::show() {
   std::string shown;
   do {
     const std::string line = describe(cell_);
-    if (line != shown) {
+    ::flockfile(err_);  // not in the middle of a message
+    if (line != shown || !cell_.lineShown.load()) {
       // Back to the start of the line, the text, and the rest of the line cleared.
       std::fprintf(err_, "\r%s\033[K", line.c_str());
       std::fflush(err_);
       shown = line;
+      cell_.lineShown.store(true);
     }
+    ::funlockfile(err_);
   } while (!wake_.wait_for(lock, milliseconds(100), [this] { return done_; }));
-  std::fputs("\r\033[K", err_);
-  std::fflush(err_);
+  ::flockfile(err_);
+  if (cell_.lineShown.exchange(false)) {
+    std::fputs("\r\033[K", err_);
+    std::fflush(err_);
+  }
+  ::funlockfile(err_);
 }
 
 }  // namespace floseq

@@ -15,17 +15,18 @@ namespace floseq {
 // made, redrawn when it changes but at most ten times a second, and erased
 // when it ends. The line tells the stage; in a loop count the size of the
 // group and the loops counted so far; in a tear search the size of the group
-// and the trial and pass.
+// and the trial and pass. A message written to ERR in the meantime erases the
+// line first (eraseProgressLine) and the line is drawn again after it.
 class ProgressLine {
  public:
-  ProgressLine(const Progress& cell, std::FILE* err);
+  ProgressLine(Progress& cell, std::FILE* err);
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
  private:
   void show();
-  const Progress& cell_;
+  Progress& cell_;
   std::FILE* err_;
   std::mutex mutex_;
   std::condition_variable wake_;
