@@ -12,6 +12,10 @@ void reportError(const RunState& st, std::initializer_list<std::string_view> lin
     writeLine(st.diagChannel, "");
     for (std::string_view l : lines) writeLine(st.diagChannel, l);
   }
+  reportOnStandardError(st, lines);
+}
+
+void reportOnStandardError(const RunState& st, std::initializer_list<std::string_view> lines) {
   std::FILE* err = channelFile(0);
   if (st.errorsOnTerminal && err != nullptr) {
     // One message at a time, and the status line of a long run out of its way.

@@ -16,6 +16,8 @@ namespace floseq {
 // the lines are written with writeShown, after erasing the status line of a
 // long run (Progress::lineShown) when one stands there.
 void reportError(const RunState& st, std::initializer_list<std::string_view> lines);
+// The same on standard error only.
+void reportOnStandardError(const RunState& st, std::initializer_list<std::string_view> lines);
 
 // Whether F is open on a terminal.
 bool isTerminal(std::FILE* f);

@@ -103,8 +103,7 @@ int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
   if (diagFailed) {
     std::string text = " Error writing diagnostics file ";
     text += st.diagName;
-    writeLine(0, "");
-    if (std::FILE* err = channelFile(0)) writeShown(err, text, st.errorsOnTerminal);
+    reportOnStandardError(st, {text});  // not to the file that failed
   }
   if (files.errors != nullptr) std::fflush(files.errors);
   if (status != STATUS_NORMAL) return status;

@@ -29,7 +29,9 @@ using ReportWriter = void (*)(RunState& st);
 // the FILEs given), reads the network, tests the capacities, builds the
 // diagnostic names, calls the engine and writes the report with WRITE, then
 // flushes the output and the diagnostics and reports a failed write. ST is a
-// state fresh from its constructor. Returns the exit status: STATUS_NORMAL,
+// state fresh from its constructor. The run notes its stage in the calling
+// thread's progress cell (runProgress) when one is set, and writes messages
+// for a terminal when standard error is one (reportError). Returns the exit status: STATUS_NORMAL,
 // STATUS_INPUT (the input could not be read), STATUS_CAPACITY, STATUS_OUTPUT
 // (the report could not be written wholly) or STATUS_DIAGNOSTICS (the
 // diagnostics could not). The channels are left as they were found.
