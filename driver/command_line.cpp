@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -208,7 +209,10 @@ bool WrittenFile::finish(const struct stat& keep) {
     return false;
   }
   bool whole = std::fflush(out_) == 0 && !std::ferror(out_);
-  if (whole && !temp_.empty()) whole = ::fsync(fileno(out_)) == 0;
+  // On disk before it takes the name (a file system that cannot sync says so).
+  if (whole && !temp_.empty()) {
+    whole = ::fsync(fileno(out_)) == 0 || errno == EINVAL || errno == ENOTSUP;
+  }
   whole = std::fclose(out_) == 0 && whole;
   out_ = nullptr;
   if (fd_ >= 0) {  // the old file under the name, not written to
