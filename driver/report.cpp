@@ -1,6 +1,6 @@
 #include "driver/report.h"
 
-#include "driver/network_call.h"
+#include "driver/name_tables.h"
 #include "core/text.h"
 
 namespace floseq {
