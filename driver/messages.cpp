@@ -1,6 +1,7 @@
 #include "driver/messages.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/text.h"
 
@@ -13,6 +14,16 @@ void reportError(const RunState& st, std::initializer_list<std::string_view> lin
   }
   writeLine(0, "");
   for (std::string_view l : lines) writeLine(0, l);
+  if (st.messageLog != nullptr) {
+    std::string joined;
+    bool first = true;
+    for (std::string_view l : lines) {
+      if (!first) joined += '\n';
+      joined += l;
+      first = false;
+    }
+    st.messageLog->push_back(std::move(joined));
+  }
 }
 
 std::string_view echoLine(char* buf, const char* line, Int scan) {

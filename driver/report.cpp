@@ -1,5 +1,7 @@
 #include "driver/report.h"
 
+#include <string>
+
 #include "driver/network_call.h"
 #include "core/text.h"
 
@@ -8,8 +10,29 @@ namespace floseq {
 namespace {
 
 // Six blanks and a name as users see it.
-void nameLine(Int channel, const char* name) {
-  Line().blanks(6).text(shownName(name)).writeTo(channel);
+void nameLine(Int channel, std::string_view name) {
+  if (name.size() + 6 <= Line::kCapacity) {
+    Line().blanks(6).text(name).writeTo(channel);
+  } else {
+    writeLine(channel, std::string(6, ' ').append(name));
+  }
+}
+
+// A name given in full by a library route, shown like a table name: trailing
+// blanks dropped, a blank name as one blank.
+std::string_view shownFull(std::string_view name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view(" ") : name.substr(0, end + 1);
+}
+
+std::string_view shownBlock(const RunState& st, Int b) {
+  if (!st.fullBlockNames.empty()) return shownFull(st.fullBlockNames[static_cast<std::size_t>(b - 1)]);
+  return shownName(st.BNAME.data() + (b - 1) * NAMLEN);
+}
+
+std::string_view shownStream(const RunState& st, Int m) {
+  if (!st.fullStreamNames.empty()) return shownFull(st.fullStreamNames[static_cast<std::size_t>(m - 1)]);
+  return shownName(st.SNAME.data() + (m - 1) * NAMLEN);
 }
 
 }  // namespace
@@ -36,7 +59,7 @@ bool isTearStream(const RunState& st, Int m, Int first, Int last) {
 void writeReport(RunState& st) {
   const Int out = st.outChannel, NBLOCK = st.NBLOCK;
   View1<const Int> IORDB(st.IORDB.data());
-  const Int NSTREAM = st.NSTREAM < MXSTRM ? st.NSTREAM : MXSTRM;
+  const Int NSTREAM = st.NSTREAM < st.streamCapacity ? st.NSTREAM : st.streamCapacity;
   const Int NGROUP = reportGroupCount(st);
   auto inOrder = [NBLOCK](Int b) { return b >= 1 && b <= NBLOCK; };
 
@@ -57,13 +80,13 @@ void writeReport(RunState& st) {
     writeLine(out, "");
     writeLine(out, "    BLOCK SUBSEQUENCE:");
     for (Int p = first; p <= last; ++p) {
-      if (inOrder(IORDB[p])) nameLine(out, st.blockName(IORDB[p]));
+      if (inOrder(IORDB[p])) nameLine(out, shownBlock(st, IORDB[p]));
     }
     if (NTEAR > 0) {
       writeLine(out, "");
       writeLine(out, "    TEAR STREAM(S):");
       for (Int m = 1; m <= NSTREAM; ++m) {
-        if (isTear(m)) nameLine(out, st.streamName(m));
+        if (isTear(m)) nameLine(out, shownStream(st, m));
       }
     }
   }

@@ -27,7 +27,9 @@ bool isTearStream(const RunState& st, Int m, Int first, Int last);
 // after its destination in the order and inside the group. When DIAG is above
 // 6 it then writes to the diagnostics channel the calculation sequence by
 // diagnostic names (eight to a line) and the dumps of IBPOS, IORDB and IMAP
-// (NBLOCK values each).
+// (NBLOCK values each). Names are shown without trailing blanks (a blank name
+// as one blank), in full from st.fullStreamNames / fullBlockNames when those
+// are set.
 void writeReport(RunState& st);
 
 }  // namespace floseq

@@ -29,6 +29,7 @@ int runFloseq(const RunFiles& files, ReportWriter write) {
   st->inName = files.inName;
   st->outName = files.outputIsStdout ? "STDOUT" : files.outName;
   st->diagName = files.diagName;
+  st->messageLog = files.messageLog;
 
   attachChannel(0, files.errors);
   const Int inChannel = chooseChannel(7);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/run_state.h"
 
@@ -16,6 +17,7 @@ struct RunFiles {
   std::FILE* diagnostics = nullptr;  // nullptr: what would go there is dropped
   std::FILE* errors = nullptr;       // standard error (channel 0)
   std::string inName, outName = "STDOUT", diagName = "NUL";  // shown in messages
+  std::vector<std::string>* messageLog = nullptr;  // when set, keeps the run's messages
 };
 
 // A report writer: writes what the run found, from ST, to its channels.
