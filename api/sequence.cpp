@@ -80,7 +80,6 @@ template <class StreamName, class BlockName>
 void collect(const RunState& st, Result& r, StreamName streamName, BlockName blockName) {
   const Int NBLOCK = st.NBLOCK, NSTREAM = st.NSTREAM;
   View1<const Int> IORDB(st.IORDB.data()), SBLK(st.SBLK.data()), DBLK(st.DBLK.data());
-  View1<const Int> IMAP(st.IMAP.data());
   r.blocks.reserve(static_cast<std::size_t>(NBLOCK));
   for (Int b = 1; b <= NBLOCK; ++b) r.blocks.emplace_back(blockName(b));
   r.order.reserve(static_cast<std::size_t>(NBLOCK));
@@ -114,7 +113,6 @@ void collect(const RunState& st, Result& r, StreamName streamName, BlockName blo
     const Int gs = groupOf[static_cast<std::size_t>(s)];
     if (gs == groupOf[static_cast<std::size_t>(d)]) r.streams[static_cast<std::size_t>(m - 1)].group = gs;
   }
-  (void)IMAP;
 }
 
 }  // namespace
