@@ -168,7 +168,11 @@ floseq::Result sequenceText(const std::string& text) {
 }
 
 TEST(SequenceFile, ReadsLikeTheCommandLineAndCollectsItsMessages) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
   const floseq::Result r = sequenceText("s1 a b 10\ns2 b c\nUTEAR: nosuch\ns3 c a 5\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // nothing is printed
   EXPECT_EQ(r.messages, (std::vector<std::string>{
                             " Error in stream information line (should be 4 data/line)\n    S2 B C",
                             " UTEAR is out of order or unknown tear stream NOSUCH"}));

@@ -74,7 +74,9 @@ struct Options {
   std::vector<std::string> user_tears;
   // Diagnostic level 0..9. 0: no diagnostics. 1..9: Result::diagnostics
   // holds what floseq writes to its diagnostics file at DIAG=level (name
-  // mapping listings, array dumps, the traces of the tear search).
+  // mapping listings, array dumps, the traces of the tear search), with the
+  // short diagnostic names floseq gives. The mapping listings show a name
+  // longer than 64 characters by its first 64, as floseq's tables hold it.
   std::int64_t diag = 0;
 };
 
