@@ -1,38 +1,17 @@
-// sequence() and sequence_file(): a network handed over as values, or an
-// input file read as the command line reads it, sequenced with the command
-// driver's engine call and report, its channels held in memory.
+// sequence(): a network handed over as values, sequenced by the command
+// driver's engine call and report at its own size, its channels in memory.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 
 #include "api/capture.h"
-#include "api/file_result.h"
-#include "core/text.h"
-#include "driver/command_line.h"
-#include "driver/name_tables.h"
-#include "driver/network_call.h"
-#include "driver/reader.h"
-#include "driver/report.h"
-#include "driver/run.h"
-#include "driver/run_state.h"
+#include "api/library_run.h"
 #include "floseq/floseq.h"
 
 namespace floseq {
 
-namespace detail {
-struct ResultAccess {
-  static std::string& report(Result& r) { return r.report_; }
-};
-}  // namespace detail
-
 namespace {
-
-// The channels a library call writes to (those of a command line with a
-// named output file).
-constexpr Int kOutChannel = 9;
-constexpr Int kDiagChannel = 10;
 
 // A name in a NAMLEN-character table entry: its first NAMLEN characters,
 // filled up with blanks. The traces and mapping listings use the table; the
@@ -61,63 +40,7 @@ void checkOptions(const Options& o) {
   checkRange("diag", o.diag, 0, 9);
 }
 
-// A table entry as a name of the result: without its trailing blanks.
-std::string shownTableName(const char* entry) {
-  return std::string(entry, static_cast<std::size_t>(trimmedLength(entry, NAMLEN)));
-}
-
-// Builds the diagnostic names of ST, calls the engine and writes the report,
-// on the channels the caller has set up.
-void sequenceState(RunState& st) {
-  buildDiagNames(st);
-  callEngine(st);
-  writeReport(st);
-}
-
-// The groups, order and tears of a sequenced ST. STREAMNAME(m) and
-// BLOCKNAME(b) give the names in full.
-template <class StreamName, class BlockName>
-void collect(const RunState& st, Result& r, StreamName streamName, BlockName blockName) {
-  const Int NBLOCK = st.NBLOCK, NSTREAM = st.NSTREAM;
-  View1<const Int> IORDB(st.IORDB.data()), SBLK(st.SBLK.data()), DBLK(st.DBLK.data());
-  r.blocks.reserve(static_cast<std::size_t>(NBLOCK));
-  for (Int b = 1; b <= NBLOCK; ++b) r.blocks.emplace_back(blockName(b));
-  r.order.reserve(static_cast<std::size_t>(NBLOCK));
-  for (Int p = 1; p <= NBLOCK; ++p) r.order.emplace_back(blockName(IORDB[p]));
-
-  std::vector<Int> groupOf(static_cast<std::size_t>(NBLOCK) + 1, 0);
-  const Int NGROUP = reportGroupCount(st);
-  r.groups.resize(static_cast<std::size_t>(NGROUP));
-  for (Int g = 1; g <= NGROUP; ++g) {
-    Group& grp = r.groups[static_cast<std::size_t>(g - 1)];
-    Int first = 0, last = 0;
-    groupPositions(st, g, first, last);
-    grp.number = g;
-    grp.first = first;
-    grp.last = last;
-    for (Int p = first; p <= last; ++p) {
-      grp.blocks.emplace_back(blockName(IORDB[p]));
-      groupOf[static_cast<std::size_t>(IORDB[p])] = g;
-    }
-    for (Int m = 1; m <= NSTREAM; ++m) {
-      if (!isTearStream(st, m, first, last)) continue;
-      grp.tears.emplace_back(streamName(m));
-      grp.tear_streams.push_back(static_cast<std::size_t>(m - 1));
-      r.tears.emplace_back(streamName(m));
-      r.streams[static_cast<std::size_t>(m - 1)].tear = true;
-    }
-  }
-  for (Int m = 1; m <= NSTREAM; ++m) {
-    const Int s = SBLK[m], d = DBLK[m];
-    if (s < 1 || d < 1) continue;
-    const Int gs = groupOf[static_cast<std::size_t>(s)];
-    if (gs == groupOf[static_cast<std::size_t>(d)]) r.streams[static_cast<std::size_t>(m - 1)].group = gs;
-  }
-}
-
 }  // namespace
-
-const char* version() noexcept { return VERSION; }
 
 Result sequence(const std::vector<Stream>& streams, const Options& options) {
   checkOptions(options);
@@ -193,11 +116,11 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
   {
     // Nothing of a library call reaches standard error or standard output.
     ChannelScope err(0, nullptr), out(6, nullptr);
-    ChannelScope rep(kOutChannel, report.file());
-    ChannelScope dg(kDiagChannel, options.diag > 0 ? diag.file() : nullptr);
-    st.outChannel = kOutChannel;
-    st.diagChannel = kDiagChannel;
-    sequenceState(st);
+    ChannelScope rep(kLibraryOutChannel, report.file());
+    ChannelScope dg(kLibraryDiagChannel, options.diag > 0 ? diag.file() : nullptr);
+    st.outChannel = kLibraryOutChannel;
+    st.diagChannel = kLibraryDiagChannel;
+    sequenceRunState(st, options.diag > 0);
   }
 
   Result r;
@@ -211,87 +134,11 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
     sr.weight = streams[i].weight;
   }
   for (Int u : utear) r.streams[static_cast<std::size_t>(u - 1)].user_tear = true;
-  collect(
+  collectResult(
       st, r, [&](Int m) -> const std::string& { return streams[static_cast<std::size_t>(m - 1)].name; },
       [&](Int b) { return std::string(blockNames[static_cast<std::size_t>(b - 1)]); });
   detail::ResultAccess::report(r) = report.take();
   r.diagnostics = diag.take();
-  return r;
-}
-
-Result sequence_file(const std::string& path) {
-  auto st = std::make_unique<RunState>();
-  std::vector<std::string> messages;
-  st->messageLog = &messages;
-
-  MemoryFile openErrors;
-  RunFiles files;
-  std::string arg = path;
-  char* args[1] = {arg.data()};
-  if (openRunFiles(1, args, files, openErrors.file()) != 0) {
-    std::string text = openErrors.take();
-    while (!text.empty() && text.front() == '\n') text.erase(0, 1);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    throw input_error(2, text);
-  }
-  struct Closer {
-    RunFiles& f;
-    ~Closer() { closeRunFiles(f); }
-  } closer{files};
-  st->inName = files.inName;
-  st->outName = "STDOUT";
-  st->diagName = "NUL";
-
-  MemoryFile report, diag;
-  {
-    ChannelScope err(0, nullptr), out(6, nullptr);
-    ChannelScope rep(kOutChannel, report.file());
-    ChannelScope dg(kDiagChannel, diag.file());
-    st->outChannel = kOutChannel;
-    st->diagChannel = kDiagChannel;
-    if (readNetwork(*st, files.input) != 0) throw input_error(2, messages.back());
-    const std::size_t before = messages.size();
-    if (checkCapacity(*st) != 0) {
-      std::string text;
-      for (std::size_t k = before; k < messages.size(); ++k) {
-        if (!text.empty()) text += '\n';
-        text += messages[k];
-      }
-      throw input_error(5, text);
-    }
-    sequenceState(*st);
-  }
-
-  Result r = resultFromFileState(*st);
-  detail::ResultAccess::report(r) = report.take();
-  r.diagnostics = diag.take();
-  return r;
-}
-
-Result resultFromFileState(const RunState& state) {
-  const RunState* st = &state;
-  Result r;
-  r.diag = st->DIAG;
-  if (st->messageLog != nullptr) r.messages = *st->messageLog;
-  const Int NSTREAM = st->NSTREAM;
-  View1<const Int> SBLK(st->SBLK.data()), DBLK(st->DBLK.data()), IWGT(st->IWGT.data());
-  View1<const Int> IUTEAR(st->IUTEAR.data());
-  auto blockName = [&](Int b) { return shownTableName(st->blockName(b)); };
-  r.streams.resize(static_cast<std::size_t>(NSTREAM));
-  for (Int m = 1; m <= NSTREAM; ++m) {
-    StreamResult& sr = r.streams[static_cast<std::size_t>(m - 1)];
-    sr.name = shownTableName(st->streamName(m));
-    if (SBLK[m] > 0) sr.source = blockName(SBLK[m]);
-    if (DBLK[m] > 0) sr.destination = blockName(DBLK[m]);
-    sr.weight = IWGT[m];
-  }
-  for (Int k = 1; k <= st->NUTEAR; ++k) {
-    const Int u = IUTEAR[k];
-    if (u >= 1 && u <= NSTREAM) r.streams[static_cast<std::size_t>(u - 1)].user_tear = true;
-  }
-  collect(
-      *st, r, [&](Int m) -> const std::string& { return r.streams[static_cast<std::size_t>(m - 1)].name; },
-      blockName);
   return r;
 }
 

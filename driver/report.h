@@ -1,6 +1,8 @@
 // The results report.
 #pragma once
 
+#include <vector>
+
 #include "driver/run_state.h"
 
 namespace floseq {
@@ -19,6 +21,17 @@ void groupPositions(const RunState& st, Int g, Int& first, Int& last);
 // order, and its source stands inside FIRST..LAST. A stream from a block to
 // itself is a tear stream of its block's group.
 bool isTearStream(const RunState& st, Int m, Int first, Int last);
+
+// The tear streams of every group (those isTearStream finds), in stream
+// number order: group g's (1 <= g <= reportGroupCount) are
+// list[start[g-1]] .. list[start[g]-1]. One pass over the streams when the
+// groups' positions do not overlap (every answer of the engine), else every
+// stream is tested for every group.
+struct GroupTears {
+  std::vector<Int> start;  // reportGroupCount + 1 entries
+  std::vector<Int> list;   // stream numbers
+};
+GroupTears findGroupTears(const RunState& st);
 
 // Writes the results report of a sequenced network to the output channel:
 // the summary line, then for every group its line, its block subsequence
