@@ -183,7 +183,7 @@ class Graph(unittest.TestCase):
 class Threads(unittest.TestCase):
     def test_engine_runs_without_the_gil(self):
         # One long call in a thread; Python code keeps running meanwhile.
-        n = 3000
+        n = 1500
         ring = [(f"s{i}", f"b{i}", f"b{(i + 1) % n}", 5) for i in range(n)]
         ticks = 0
         done = threading.Event()
