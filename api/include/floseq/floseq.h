@@ -144,9 +144,10 @@ class Result {
 Result sequence(const std::vector<Stream>& streams, const Options& options = {});
 
 // A failure to read an input file: the input cannot be opened or read
-// (status 2) or holds more than floseq's 4000 streams or 2000 blocks
-// (status 5). what() is floseq's message, its lines joined by line feeds
-// (for example " Error opening input file plant.txt").
+// (status 2) or holds more streams or blocks than floseq accepts (4000
+// and 2000 unless it was built with other capacities; status 5). what() is
+// floseq's message, its lines joined by line feeds (for example
+// " Error opening input file plant.txt").
 class input_error : public std::runtime_error {
  public:
   input_error(int status, const std::string& message)
@@ -159,8 +160,8 @@ class input_error : public std::runtime_error {
 };
 
 // Reads the input file PATH exactly as floseq does (PARAM:, OPTION: and
-// UTEAR: lines, case folding, quoting, its capacities of 4000 streams and
-// 2000 blocks) and sequences it. The reader's messages are collected in
+// UTEAR: lines, case folding, quoting, its capacities of streams and
+// blocks) and sequences it. The reader's messages are collected in
 // Result::messages (nothing is printed); Result::diagnostics holds what
 // floseq writes to its diagnostics file, at the file's DIAG level (5 unless
 // an OPTION: line sets it). Throws input_error when floseq would end with
