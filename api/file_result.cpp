@@ -1,6 +1,7 @@
 #include "api/file_result.h"
 
 #include "api/library_run.h"
+#include "driver/name_tables.h"
 
 namespace floseq {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/network_call.h"
+#include "driver/name_tables.h"
 #include "core/text.h"
 
 namespace floseq {

@@ -45,14 +45,4 @@ RunState::RunState(Int blocks, Int streams, Int utears)
   setStartValues(IPARAM);
 }
 
-Int trimmedLength(const char* text, Int len) {
-  while (len > 0 && text[len - 1] == ' ') --len;
-  return len;
-}
-
-std::string_view shownName(const char* name) {
-  const Int len = trimmedLength(name, NAMLEN);
-  return len == 0 ? std::string_view(" ") : std::string_view(name, static_cast<std::size_t>(len));
-}
-
 }  // namespace floseq

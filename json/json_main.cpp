@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "driver/run.h"
 #include "json/json_report.h"
 
 namespace {
@@ -34,22 +33,9 @@ void writeUsage(std::FILE* f) {
 
 int main(int argc, char** argv) {
   floseq::prepareProcess();
-  const int nargs = argc - 1;
-  if (const int status = floseq::answerInfoArgument(nargs, argv + 1, "floseq-json", writeUsage);
-      status >= 0) {
-    return status;
-  }
-  if (nargs < 1 || nargs > 2) {
-    writeUsage(stderr);
-    return 1;
-  }
-  // The diagnostics go to the null device, as in floseq without a third argument.
-  floseq::RunFiles files;
-  int status = floseq::openRunFiles(nargs, argv + 1, files, stderr);
-  if (status != 0) return status;
+  // The diagnostics go to the null device, as in floseq without a third
+  // argument; the messages are kept for the document.
   std::vector<std::string> messages;
-  files.messageLog = &messages;
-  status = floseq::runFloseq(files, floseq::writeJsonReport);
-  floseq::closeRunFiles(files);
-  return status;
+  return floseq::commandMain(argc - 1, argv + 1, 2, "floseq-json", writeUsage,
+                             floseq::writeJsonReport, &messages);
 }

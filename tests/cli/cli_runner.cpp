@@ -7,21 +7,48 @@
 //   gen       optional bash script run in the scratch folder before the run,
 //             for inputs too large to keep; it may write expected results
 //             into "$EXPECT" (stdout, stderr, files/NAME) the same way
-//   mode      optional: "stdout=/dev/full", "stdout=closed-pipe", or
+//   mode      optional, one a line: "stdout=/dev/full", "stdout=closed-pipe", or
 //             "closed=FD FD ..." (those of standard input 0, output 1 and
 //             error 2 are closed when floseq starts; what a closed one would
 //             have received is taken as empty), or "fsize=BYTES" (the
-//             largest file floseq may write, its standard error included)
-//   status    the expected exit status (absent: 0)
+//             largest file floseq may write, its standard error included),
+//             "stdout-append=NAME" or "stderr-append=NAME" (the channel is
+//             the scratch file NAME, opened for appending, as with >> NAME;
+//             it then counts as empty), "stderr=tty" (standard error is a
+//             terminal, whose output is taken as is), "memory=KBYTES" (the
+//             address space floseq may use; a sanitizer build, whose
+//             allocator ends the process instead of failing, skips the case
+//             with status 77), or
+//             "fault=SPEC" (fault_shim.cpp loaded with FLOSEQ_FAULT=SPEC)
+//   script    optional bash script run in the scratch folder in place of
+//             floseq; PROGRAM names floseq and FAULT_SHIM the fault library.
+//             Its exit status, standard output and error are compared.
+//   status    the expected exit status (absent: 0), or "signal N" when the
+//             run is to end by signal N
 //   stdout    the expected standard output (absent: empty)
 //   stderr    the expected standard error (absent: empty)
 //   expect/   files the run must leave in the scratch folder, exact
 //   capacities  "MXUNIT MXSTRM" of the only build the case holds for (CMake)
+//   check     optional: soundness checks of the report, one per line, each
+//             "INPUT REPORT [WORD ...]" (REPORT "-" for standard output),
+//             run by the checker program (the runner's CHECKER argument,
+//             tests/support/check_report_main.cpp) in the scratch folder
+//             after the run. A check of the report "-" takes the place of
+//             the stdout file, and one with the word "reader-messages" that
+//             of the stderr file, unless the case (or gen) gives them.
+//   created   optional: names of files the run must create, one per line,
+//             whose content a check judges instead of an exact expect/ file
 // Every other file of the scratch folder must be left as it was before the
 // run (so the input is unchanged and nothing else is created).
+//
+// FLOSEQ_UNDER_TEST, when set, holds a command (words split at blanks, such
+// as "valgrind -q --error-exitcode=99") that runs the program under test:
+// the program and its arguments are appended to it.
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,9 +57,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/network.h"
 
 namespace fs = std::filesystem;
 
@@ -40,12 +70,7 @@ namespace {
 
 int failures = 0;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return floseq::testing::readFile(p.string()); }
 
 std::string shown(const std::string& line) {
   std::string out;
@@ -86,7 +111,10 @@ void compare(const std::string& what, const std::string& expected, const std::st
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = slurp(e.path());
+    // A symbolic link counts as the file it leads to.
+    if (fs::is_regular_file(e.path())) {
+      files[e.path().lexically_relative(dir).string()] = slurp(e.path());
+    }
   }
   return files;
 }
@@ -100,8 +128,8 @@ std::string optional(const fs::path& a, const fs::path& b, const std::string& df
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: cli_runner FLOSEQ CASEDIR SCRATCHROOT\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: cli_runner FLOSEQ CASEDIR SCRATCHROOT [CHECKER]\n";
     return 2;
   }
   const fs::path floseq = fs::absolute(argv[1]), cases = fs::absolute(argv[2]);
@@ -122,79 +150,201 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<std::string> args{floseq.string()};
+  std::vector<std::string> args;
+  if (const char* wrapper = std::getenv("FLOSEQ_UNDER_TEST"); wrapper != nullptr) {
+    std::istringstream words(wrapper);
+    for (std::string w; words >> w;) args.push_back(w);
+  }
+  args.push_back(floseq.string());
   if (fs::exists(cases / "args")) {
     std::istringstream in(slurp(cases / "args"));
     for (std::string a; std::getline(in, a);) args.push_back(a);
   }
-  std::string mode;
+  std::map<std::string, std::string> modes;  // "stdout" -> "/dev/full", "closed" -> "1 2", ...
   if (fs::exists(cases / "mode")) {
     std::istringstream in(slurp(cases / "mode"));
-    std::getline(in, mode);
+    for (std::string line; std::getline(in, line);) {
+      const auto eq = line.find('=');
+      if (eq != std::string::npos) modes[line.substr(0, eq)] = line.substr(eq + 1);
+    }
   }
+  auto mode = [&](const std::string& key) {
+    auto it = modes.find(key);
+    return it == modes.end() ? std::string() : it->second;
+  };
+  if (fs::exists(cases / "script")) {
+    args = {"/bin/bash", (cases / "script").string()};
+    ::setenv("PROGRAM", floseq.c_str(), 1);
+  }
+  ::setenv("FAULT_SHIM", FLOSEQ_FAULT_SHIM, 1);
+  // A sanitizer runtime must come first among the libraries, which a
+  // preloaded one is not; the shim works all the same.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  std::string asan = asanOptions == nullptr ? "" : std::string(asanOptions) + ":";
+  asan += "verify_asan_link_order=0";
+  ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+  if (!mode("memory").empty()) {
+    std::cout << "skipped: the sanitizer's allocator ends the process instead of failing\n";
+    return 77;
+  }
+#endif
   const auto before = snapshot(run);
 
   int pipeFd[2] = {-1, -1};
-  if (mode == "stdout=closed-pipe" && ::pipe(pipeFd) != 0) return 2;
+  if (mode("stdout") == "closed-pipe" && ::pipe(pipeFd) != 0) return 2;
+  int ttyMaster = -1, ttySlave = -1;
+  if (mode("stderr") == "tty") {
+    struct termios raw {};
+    if (::openpty(&ttyMaster, &ttySlave, nullptr, nullptr, nullptr) != 0) return 2;
+    ::tcgetattr(ttySlave, &raw);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+    ::tcsetattr(ttySlave, TCSANOW, &raw);
+  }
   std::cout.flush();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(run.c_str()) != 0) _exit(120);
     const int in = ::open("/dev/null", O_RDONLY);
-    int out = -1;
-    if (mode == "stdout=/dev/full") {
+    int out = -1, err = -1;
+    const auto appendTo = [&](const std::string& name) {
+      return ::open((run / name).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    };
+    if (mode("stdout") == "/dev/full") {
       out = ::open("/dev/full", O_WRONLY);
-    } else if (mode == "stdout=closed-pipe") {
+    } else if (mode("stdout") == "closed-pipe") {
       ::close(pipeFd[0]);  // no reader: every write fails with EPIPE
       out = pipeFd[1];
+    } else if (!mode("stdout-append").empty()) {
+      out = appendTo(mode("stdout-append"));
     } else {
       out = ::open((work / "stdout.actual").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    const int err = ::open((work / "stderr.actual").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (ttySlave >= 0) {
+      ::close(ttyMaster);
+      err = ttySlave;
+    } else if (!mode("stderr-append").empty()) {
+      err = appendTo(mode("stderr-append"));
+    } else {
+      err = ::open((work / "stderr.actual").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (in < 0 || out < 0 || err < 0) _exit(121);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (mode.rfind("closed=", 0) == 0) {
-      std::istringstream fds(mode.substr(7));
+    if (!mode("closed").empty()) {
+      std::istringstream fds(mode("closed"));
       for (int fd; fds >> fd;) ::close(fd);
     }
-    if (mode.rfind("fsize=", 0) == 0) {
-      const rlim_t bytes = std::stoul(mode.substr(6));
+    if (!mode("fsize").empty()) {
+      const rlim_t bytes = std::stoul(mode("fsize"));
       const struct rlimit lim = {bytes, bytes};
       if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(123);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (!mode("memory").empty()) {
+      const rlim_t bytes = std::stoul(mode("memory")) * 1024;
+      const struct rlimit lim = {bytes, bytes};
+      if (::setrlimit(RLIMIT_AS, &lim) != 0) _exit(123);
+    }
+#endif
+    if (!mode("fault").empty()) {
+      ::setenv("LD_PRELOAD", FLOSEQ_FAULT_SHIM, 1);
+      ::setenv("FLOSEQ_FAULT", mode("fault").c_str(), 1);
     }
     std::vector<char*> av;
     for (auto& a : args) av.push_back(a.data());
     av.push_back(nullptr);
-    ::execv(av[0], av.data());
+    ::execvp(av[0], av.data());
     _exit(122);
   }
   if (pipeFd[0] >= 0) {
     ::close(pipeFd[0]);
     ::close(pipeFd[1]);
   }
+  if (ttyMaster >= 0) {
+    // What the terminal shows, until the last writer has closed it.
+    ::close(ttySlave);
+    std::ofstream shown(work / "stderr.actual", std::ios::binary);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(ttyMaster, buf, sizeof buf)) > 0;) shown.write(buf, n);
+    ::close(ttyMaster);
+  }
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
-  if (!WIFEXITED(wstatus)) {
-    std::cout << "floseq did not exit normally (wait status " << wstatus << ")\n";
-    return 1;
+  std::string status;
+  if (WIFEXITED(wstatus)) {
+    status = std::to_string(WEXITSTATUS(wstatus));
+  } else if (WIFSIGNALED(wstatus)) {
+    status = "signal " + std::to_string(WTERMSIG(wstatus));
+  } else {
+    status = "wait status " + std::to_string(wstatus);
   }
-  const int status = WEXITSTATUS(wstatus);
-  const int want = std::stoi(optional(cases / "status", gen / "status", "0"));
+  std::string want = optional(cases / "status", gen / "status", "0");
+  while (!want.empty() && (want.back() == '\n' || want.back() == ' ')) want.pop_back();
   if (status != want) {
     ++failures;
     std::cout << "exit status " << status << ", expected " << want << "\n";
   }
-  compare("stdout", optional(cases / "stdout", gen / "stdout", ""),
-          fs::exists(work / "stdout.actual") ? slurp(work / "stdout.actual") : "");
-  compare("stderr", optional(cases / "stderr", gen / "stderr", ""), slurp(work / "stderr.actual"));
+  const bool checked = fs::exists(cases / "check");
+  bool stdoutChecked = false, stderrChecked = false;
+  if (checked) {
+    std::istringstream lines(slurp(cases / "check"));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string input, report;
+      words >> input >> report;
+      stdoutChecked = stdoutChecked || report == "-";
+      for (std::string w; words >> w;) stderrChecked = stderrChecked || w == "reader-messages";
+    }
+  }
+  const auto given = [&](const char* name, bool byCheck) {
+    return !byCheck || fs::exists(cases / name) || fs::exists(gen / name);
+  };
+  if (given("stdout", stdoutChecked)) {
+    compare("stdout", optional(cases / "stdout", gen / "stdout", ""),
+            fs::exists(work / "stdout.actual") ? slurp(work / "stdout.actual") : "");
+  }
+  if (given("stderr", stderrChecked)) {
+    compare("stderr", optional(cases / "stderr", gen / "stderr", ""),
+            slurp(work / "stderr.actual"));
+  }
+  if (checked) {
+    if (argc != 5) {
+      std::cout << "the case has a check but the runner was given no checker\n";
+      return 1;
+    }
+    std::istringstream lines(slurp(cases / "check"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) continue;
+      const std::string cmd = "cd '" + run.string() + "' && '" + fs::absolute(argv[4]).string() +
+                              "' '" + (work / "stdout.actual").string() + "' '" +
+                              (work / "stderr.actual").string() + "' " + line;
+      if (std::system(cmd.c_str()) != 0) {
+        ++failures;
+        std::cout << "check failed: " << line << "\n";
+      }
+    }
+  }
 
   std::map<std::string, std::string> expected = snapshot(gen / "files");
   if (fs::exists(cases / "expect")) {
     for (auto& [name, text] : snapshot(cases / "expect")) expected[name] = text;
   }
+  std::set<std::string> created;
+  if (fs::exists(cases / "created")) {
+    std::istringstream in(slurp(cases / "created"));
+    for (std::string name; std::getline(in, name);) {
+      if (!name.empty()) created.insert(name);
+    }
+  }
   const auto after = snapshot(run);
+  for (const auto& name : created) {
+    if (after.count(name) == 0) {
+      ++failures;
+      std::cout << "file " << name << " was not written\n";
+    }
+  }
   for (const auto& [name, text] : expected) {
     auto it = after.find(name);
     if (it == after.end()) {
@@ -205,7 +355,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, text] : after) {
-    if (expected.count(name) != 0) continue;
+    if (expected.count(name) != 0 || created.count(name) != 0) continue;
     auto it = before.find(name);
     if (it == before.end()) {
       ++failures;
@@ -216,7 +366,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, text] : before) {
-    if (after.count(name) == 0 && expected.count(name) == 0) {
+    if (after.count(name) == 0 && expected.count(name) == 0 && created.count(name) == 0) {
       ++failures;
       std::cout << "file " << name << " was removed by the run\n";
     }

@@ -1,39 +1,54 @@
 #!/usr/bin/env bash
-# Compares two builds of floseq over generated flowsheets at every DIAG level:
-# the report, the diagnostics file, standard error and the exit status must
-# be the same, byte for byte. For a change that must not change results (to
-# the engine, the tear selection or the report), run it against a build of
-# the previous main:
+# Runs two builds of floseq over the same generated flowsheets, at every
+# DIAG level, and reports every run whose status, report or diagnostics
+# differ. For a change that must not change results: build the previous main
+# beside this tree and run
 #
-#   tests/compare/compare_builds.sh OLD_FLOSEQ NEW_FLOSEQ MAKE_FLOWSHEETS [COUNT]
+#   tests/compare/compare_builds.sh OLD/floseq build/release/floseq [COUNT [SEED]]
 #
-# MAKE_FLOWSHEETS is the make_flowsheets program of a build (tests/compare);
-# COUNT flowsheets (default 2000) are each run at DIAG=1..9.
+# COUNT flowsheets (default 1000) of up to 30 blocks and 90 streams, with
+# parallel streams, streams from a block to itself, feeds and products, zero
+# weights, $CTL streams, UTEAR lines and random PARAM lines, each run at DIAG
+# 1 to 9. Exit status 0 when every run agrees.
 set -euo pipefail
-old=$1 new=$2 make=$3 count=${4:-2000}
+old=$(realpath "$1") new=$(realpath "$2") count=${3:-1000} seed=${4:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$make" "$work/in" "$count"
-runs=0 differ=0
-for f in "$work"/in/*.txt; do
-  for d in 1 2 3 4 5 6 7 8 9; do
-    sed "s/DIAG=[0-9]*/DIAG=$d/" "$f" > "$work/case.txt"
-    for side in old new; do
-      bin=${!side}
-      set +e
-      (cd "$work" && "$bin" case.txt "$side.out" "$side.diag" 2> "$side.err")
-      echo $? > "$work/$side.status"
-      set -e
-    done
+cd "$work"
+
+awk -v count="$count" -v seed="$seed" 'BEGIN {
+  srand(seed)
+  for (f = 1; f <= count; f++) {
+    file = sprintf("net%05d.txt", f)
+    nb = 1 + int(rand() * 30); ns = int(rand() * 90)
+    if (rand() < 0.5) printf "PARAM: %d %d %d %d %d\n", 1 + int(rand() * 4), int(rand() * 101),
+                              int(rand() * 101), int(rand() * 3000), 1 + int(rand() * 9) > file
+    for (s = 1; s <= ns; s++) {
+      src = rand() < 0.05 ? "---" : "B" (1 + int(rand() * nb))
+      dst = rand() < 0.05 ? "---" : (rand() < 0.05 ? src : "B" (1 + int(rand() * nb)))
+      name = rand() < 0.03 ? "$CTL" s : "S" s
+      w = rand() < 0.05 ? 0 : 1 + int(rand() * 50)
+      printf "%s %s %s %d\n", name, src, dst, w > file
+      if (rand() < 0.03) printf "UTEAR: S%d S%d\n", 1 + int(rand() * s), 1 + int(rand() * s) > file
+    }
+    close(file)
+  }
+}'
+
+differ=0 runs=0
+for net in net*.txt; do
+  for diag in 1 2 3 4 5 6 7 8 9; do
+    { echo "OPTION: DIAG=$diag"; cat "$net"; } > in.txt
+    set +e
+    "$old" in.txt old.out old.diag 2> old.err; oldStatus=$?
+    "$new" in.txt new.out new.diag 2> new.err; newStatus=$?
+    set -e
     runs=$((runs + 1))
-    for part in out diag err status; do
-      if ! cmp -s "$work/old.$part" "$work/new.$part"; then
-        differ=$((differ + 1))
-        echo "differs: $(basename "$f") DIAG=$d ($part)"
-        cp "$work/case.txt" "$work/../floseq-compare-$(basename "$f" .txt)-diag$d.txt" || true
-        break
-      fi
-    done
+    if [ "$oldStatus" != "$newStatus" ] || ! cmp -s old.out new.out || ! cmp -s old.diag new.diag ||
+       ! cmp -s old.err new.err; then
+      differ=$((differ + 1))
+      echo "differs: $net at DIAG $diag (status $oldStatus / $newStatus)"
+    fi
   done
 done
 echo "$runs runs, $differ differ"
