@@ -37,13 +37,27 @@ floseq::Result sequence(const std::vector<StreamTuple>& tuples,
   return floseq::sequence(streams, o);
 }
 
+// Names and texts as Python strings. Bytes that are not UTF-8 (a name read
+// from a file) become lone surrogates, as os.fsdecode makes them, and go back
+// to the same bytes when the string is handed in again.
+py::str text(const std::string& s) {
+  PyObject* o = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "surrogateescape");
+  if (o == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+py::list texts(const std::vector<std::string>& list) {
+  py::list out;
+  for (const std::string& s : list) out.append(text(s));
+  return out;
+}
+
+py::object optionalText(const std::optional<std::string>& s) {
+  return s ? py::object(text(*s)) : py::object(py::none());
+}
+
 std::string quotedList(const std::vector<std::string>& names) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) s += ", ";
-    s += py::repr(py::str(names[i])).cast<std::string>();
-  }
-  return s + "]";
+  return py::repr(texts(names)).cast<std::string>();
 }
 
 }  // namespace
@@ -56,7 +70,12 @@ PYBIND11_MODULE(_floseq, m) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const floseq::input_error& e) {
-      PyErr_SetString(e.status() == 2 ? PyExc_OSError : PyExc_ValueError, e.what());
+      const std::string what = e.what();
+      PyObject* message =
+          PyUnicode_DecodeUTF8(what.data(), static_cast<Py_ssize_t>(what.size()), "surrogateescape");
+      if (message == nullptr) return;  // the decoding error stands
+      PyErr_SetObject(e.status() == 2 ? PyExc_OSError : PyExc_ValueError, message);
+      Py_DECREF(message);
     }
   });
 
@@ -64,8 +83,10 @@ PYBIND11_MODULE(_floseq, m) {
       .def_readonly("number", &floseq::Group::number, "1, 2, ... in calculation order")
       .def_readonly("first", &floseq::Group::first, "first position in the order (from 1)")
       .def_readonly("last", &floseq::Group::last, "last position in the order")
-      .def_readonly("blocks", &floseq::Group::blocks, "its blocks in calculation order")
-      .def_readonly("tears", &floseq::Group::tears, "its tear streams, in stream order")
+      .def_property_readonly("blocks", [](const floseq::Group& g) { return texts(g.blocks); },
+                             "its blocks in calculation order")
+      .def_property_readonly("tears", [](const floseq::Group& g) { return texts(g.tears); },
+                             "its tear streams, in stream order")
       .def_readonly("tear_streams", &floseq::Group::tear_streams,
                     "its tear streams as indexes into Result.streams")
       .def("__repr__", [](const floseq::Group& g) {
@@ -74,10 +95,12 @@ PYBIND11_MODULE(_floseq, m) {
       });
 
   py::class_<floseq::StreamResult>(m, "Stream", "What became of one stream.")
-      .def_readonly("name", &floseq::StreamResult::name)
-      .def_readonly("source", &floseq::StreamResult::source, "source block, None for a feed")
-      .def_readonly("destination", &floseq::StreamResult::destination,
-                    "destination block, None for a product")
+      .def_property_readonly("name", [](const floseq::StreamResult& s) { return text(s.name); })
+      .def_property_readonly("source", [](const floseq::StreamResult& s) { return optionalText(s.source); },
+                             "source block, None for a feed")
+      .def_property_readonly(
+          "destination", [](const floseq::StreamResult& s) { return optionalText(s.destination); },
+          "destination block, None for a product")
       .def_readonly("weight", &floseq::StreamResult::weight)
       .def_readonly("group", &floseq::StreamResult::group,
                     "the group holding both its blocks, 0 for none")
@@ -85,21 +108,26 @@ PYBIND11_MODULE(_floseq, m) {
       .def_readonly("user_tear", &floseq::StreamResult::user_tear,
                     "on the list of preferred tears")
       .def("__repr__", [](const floseq::StreamResult& s) {
-        return "Stream(" + py::repr(py::str(s.name)).cast<std::string>() +
+        return "Stream(" + py::repr(text(s.name)).cast<std::string>() +
                ", group=" + std::to_string(s.group) + ", tear=" + (s.tear ? "True" : "False") + ")";
       });
 
   py::class_<floseq::Result>(m, "Result", "The result of sequencing one flowsheet.")
       .def_readonly("groups", &floseq::Result::groups, "the groups in calculation order")
-      .def_readonly("order", &floseq::Result::order, "every block in calculation order")
-      .def_readonly("tears", &floseq::Result::tears, "every tear stream, group by group")
+      .def_property_readonly("order", [](const floseq::Result& r) { return texts(r.order); },
+                             "every block in calculation order")
+      .def_property_readonly("tears", [](const floseq::Result& r) { return texts(r.tears); },
+                             "every tear stream, group by group")
       .def_readonly("streams", &floseq::Result::streams, "every stream, in stream order")
-      .def_readonly("blocks", &floseq::Result::blocks, "block names by first appearance")
-      .def_readonly("messages", &floseq::Result::messages, "the input file reader's messages")
-      .def_readonly("diagnostics", &floseq::Result::diagnostics,
-                    "the diagnostics text (empty at diag 0)")
+      .def_property_readonly("blocks", [](const floseq::Result& r) { return texts(r.blocks); },
+                             "block names by first appearance")
+      .def_property_readonly("messages", [](const floseq::Result& r) { return texts(r.messages); },
+                             "the input file reader's messages")
+      .def_property_readonly("diagnostics", [](const floseq::Result& r) { return text(r.diagnostics); },
+                             "the diagnostics text (empty at diag 0)")
       .def_readonly("diag", &floseq::Result::diag, "the diagnostic level used")
-      .def("report", &floseq::Result::report, "the report text, exactly as floseq writes it")
+      .def("report", [](const floseq::Result& r) { return text(r.report()); },
+           "the report text, exactly as floseq writes it")
       .def("to_json", [](const floseq::Result& r) { return floseq::to_json(r); },
            "the result as floseq-json's JSON document")
       .def("__repr__", [](const floseq::Result& r) {

@@ -35,12 +35,17 @@ def _integer(value, what):
 
 
 def _name(value, what, optional):
+    """A name as the bytes handed to the engine (UTF-8; lone surrogates, as
+    os.fsdecode makes them of bytes that are not UTF-8, go back to those bytes)."""
     if value is None and optional:
         return None
     if not isinstance(value, str):
         kind = "a str or None" if optional else "a str"
         raise TypeError(f"{what} must be {kind}, not {type(value).__name__}")
-    return value
+    try:
+        return value.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError:
+        raise ValueError(f"{what} {value!r} cannot be written in UTF-8") from None
 
 
 def _streams(streams):
@@ -58,8 +63,8 @@ def _streams(streams):
             raise TypeError(f"stream {i}: expected a (name, source, destination, weight) tuple, "
                             f"got {item!r}")
         name, source, destination, weight = item
-        name = _name(name, f"stream {i}: the name", False)
-        out.append((name, _name(source, f"stream {name!r}: the source", True),
+        raw = _name(name, f"stream {i}: the name", False)
+        out.append((raw, _name(source, f"stream {name!r}: the source", True),
                     _name(destination, f"stream {name!r}: the destination", True),
                     _integer(weight, f"stream {name!r}: the weight")))
     return out
@@ -105,16 +110,16 @@ def sequence_file(path):
     """Read the input file PATH exactly as the floseq command line does and sequence it.
 
     The reader's messages are in Result.messages (nothing is printed), and
-    Result.diagnostics holds floseq's diagnostics file. Raises OSError when
+    Result.diagnostics holds floseq's diagnostics file. Bytes of a name that
+    are not UTF-8 come back as lone surrogates, as os.fsdecode gives them, and
+    the same strings handed to sequence() stand for the same bytes. Raises OSError when
     the file cannot be opened or read and ValueError when it holds more
     streams or blocks than floseq accepts, with floseq's message.
     """
     try:
-        path = os.fspath(path)
+        path = os.fsencode(path)
     except TypeError:
         raise TypeError(f"path must be a str or os.PathLike, not {type(path).__name__}") from None
-    if isinstance(path, bytes):
-        path = os.fsdecode(path)
     return _sequence_file(path)
 
 

@@ -82,6 +82,8 @@ class BadInput(unittest.TestCase):
          "stream 'S1': the weight must be an int, not bool"),
         ("weight too big", lambda: floseq.sequence([("S1", "A", "B", 2**63)]), ValueError,
          "stream 'S1': the weight 9223372036854775808 does not fit in 64 bits"),
+        ("name not UTF-8", lambda: floseq.sequence([("a\ud800", "A", "B", 1)]), ValueError,
+         "stream 0: the name 'a\\ud800' cannot be written in UTF-8"),
         ("empty name", lambda: floseq.sequence([("S1", "A", "B", 1), ("", "B", "A", 1)]),
          ValueError, "floseq: stream 1 (counted from 0) has an empty name"),
         ("empty block", lambda: floseq.sequence([("S1", "", "B", 1)]), ValueError,
@@ -137,6 +139,23 @@ class BadInput(unittest.TestCase):
 
 
 class File(unittest.TestCase):
+    def test_names_not_utf8_come_back_as_surrogates(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "bytes.txt")
+            with open(path, "wb") as f:
+                f.write(b"OPTION: CASE=RESPECT\na\xffb x\xc3 \xc3\x9cber 1\nq \xc3\x9cber x\xc3 2\n")
+            r = floseq.sequence_file(os.fsencode(path))
+            self.assertEqual(r.streams[0].name, "a\udcffb")
+            self.assertEqual(r.blocks, ["x\udcc3", "\u00dcber"])
+            self.assertEqual(r.tears, ["a\udcffb"])
+            self.assertIn("a\udcffb", r.report())
+            self.assertIn('"a\\\\xFFb"', r.to_json())
+            again = floseq.sequence([(s.name, s.source, s.destination, s.weight) for s in r.streams],
+                                    user_tears=[])
+            self.assertEqual(again.report(), r.report())
+            self.assertEqual(again.to_json(), r.to_json())
+
+
     def test_messages_are_collected(self):
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "plant.txt")
