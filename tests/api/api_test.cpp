@@ -1,4 +1,5 @@
 #include <floseq/floseq.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -204,14 +205,21 @@ TEST(SequenceFile, FailuresThrowTheCommandLinesMessage) {
 }
 
 // Eight threads at once, each on networks of its own, get each network's
-// own answer (the one a single call gives), diagnostics included.
+// own answer (the one a single call gives), diagnostics included, through
+// sequence() and through sequence_file().
 TEST(Sequence, EightThreadsAtOnce) {
   constexpr int kThreads = 8, kEach = 12;
   std::vector<floseq_test::Sheet> sheets;
   std::vector<floseq::Result> alone;
+  std::vector<std::string> paths;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("floseq_threads_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
   for (int i = 0; i < kThreads * kEach; ++i) {
     sheets.push_back(floseq_test::makeSheet(1000 + static_cast<std::uint64_t>(i), 60));
     alone.push_back(floseq::sequence(sheets.back().streams, sheets.back().options));
+    paths.push_back((dir / (std::to_string(i) + ".txt")).string());
+    std::ofstream(paths.back(), std::ios::binary) << sheets.back().file;
   }
   std::vector<int> wrong(kThreads, 0);
   std::vector<std::thread> threads;
@@ -225,11 +233,16 @@ TEST(Sequence, EightThreadsAtOnce) {
               r.order != alone[i].order || r.tears != alone[i].tears) {
             ++wrong[static_cast<std::size_t>(t)];
           }
+          const floseq::Result f = floseq::sequence_file(paths[i]);
+          if (f.report() != alone[i].report() || f.diagnostics != alone[i].diagnostics) {
+            ++wrong[static_cast<std::size_t>(t)];
+          }
         }
       }
     });
   }
   for (std::thread& th : threads) th.join();
+  std::filesystem::remove_all(dir);
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
