@@ -1,6 +1,8 @@
 // The results report.
 #pragma once
 
+#include <vector>
+
 #include "driver/run_state.h"
 
 namespace floseq {
@@ -20,6 +22,17 @@ void groupPositions(const RunState& st, Int g, Int& first, Int& last);
 // itself is a tear stream of its block's group.
 bool isTearStream(const RunState& st, Int m, Int first, Int last);
 
+// The tear streams of every group (those isTearStream finds), in stream
+// number order: group g's (1 <= g <= reportGroupCount) are
+// list[start[g-1]] .. list[start[g]-1]. One pass over the streams when the
+// groups' positions do not overlap (every answer of the engine), else every
+// stream is tested for every group.
+struct GroupTears {
+  std::vector<Int> start;  // reportGroupCount + 1 entries
+  std::vector<Int> list;   // stream numbers
+};
+GroupTears findGroupTears(const RunState& st);
+
 // Writes the results report of a sequenced network to the output channel:
 // the summary line, then for every group its line, its block subsequence
 // and, when it has any, its tear streams in stream number order. A tear
@@ -27,7 +40,9 @@ bool isTearStream(const RunState& st, Int m, Int first, Int last);
 // after its destination in the order and inside the group. When DIAG is above
 // 6 it then writes to the diagnostics channel the calculation sequence by
 // diagnostic names (eight to a line) and the dumps of IBPOS, IORDB and IMAP
-// (NBLOCK values each).
+// (NBLOCK values each). Names are shown without trailing blanks (a blank name
+// as one blank), in full from st.fullStreamNames / fullBlockNames when those
+// are set.
 void writeReport(RunState& st);
 
 }  // namespace floseq
