@@ -84,9 +84,9 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 #define FLOSEQ_TEAR_STOP_COST 8
 #endif
 constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
-// The stop is switched off for the rest of a trial when, after a sweep's
-// worth of walks, it saved less than 1/FLOSEQ_TEAR_STOP_SHARE of their joins
-// (0: never; the test build).
+// The stop is switched off for two windows of n walks (a sweep's worth) when
+// in a window it saved less than 1/FLOSEQ_TEAR_STOP_SHARE of the joins (0:
+// never; the test build).
 #ifndef FLOSEQ_TEAR_STOP_SHARE
 #define FLOSEQ_TEAR_STOP_SHARE 8
 #endif
@@ -100,7 +100,8 @@ enum : Int {
   hSignOk = 7,   // 1 when no stream of the range weighs below 0
   hWalks = 24,   // since the records were last forgotten: walks that could
   hJoins,        //   stop early, the joins they made
-  hSaved,        //   and the joins their stops saved
+  hSaved,        //   and the joins their stops saved (this window)
+  hOff,          // windows left before the stop, switched off, is tried again
   hDir = 8,      // per direction d (0 backward, 1 forward) at hDir + 8d:
   dValid = 0,    //   a record exists
   dE0,           //   its run start
@@ -417,14 +418,22 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       }
   }
 
-  if (stopping) {
-    // The stop must pay (see kStopShare); once off, it stays off until the
-    // records are next forgotten.
-    sp->w[hJoins] += joins;
-    if (++sp->w[hWalks] >= n && kStopShare > 0 &&
-        kStopShare * sp->w[hSaved] < sp->w[hJoins] + sp->w[hSaved]) {
-      sp->w[hReady] = 1;
-      sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
+  if (sp && sp->w[hSignOk] == 1 && kStopShare > 0) {
+    // The stop must pay (see kStopShare), judged over windows of n walks (a
+    // sweep's worth): a window in which it saved too little switches it off
+    // for the next two windows, after which it is tried again.
+    if (stopping) sp->w[hJoins] += joins;
+    if (++sp->w[hWalks] >= n) {
+      if (sp->w[hReady] == 2) {
+        if (kStopShare * sp->w[hSaved] < sp->w[hJoins] + sp->w[hSaved]) {
+          sp->w[hReady] = 1;
+          sp->w[hOff] = 2;
+          sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
+        }
+      } else if (--sp->w[hOff] <= 0) {
+        sp->w[hReady] = 2;
+      }
+      sp->w[hWalks] = sp->w[hJoins] = sp->w[hSaved] = 0;
     }
   }
 
@@ -561,7 +570,7 @@ void TEARMR(Int* ISPACE) {
   w[hDir + dValid] = 0;
   w[hDir + 8 + dValid] = 0;
   w[hReady] = w[hSignOk] ? 2 : 1;
-  w[hWalks] = w[hJoins] = w[hSaved] = 0;
+  w[hWalks] = w[hJoins] = w[hSaved] = w[hOff] = 0;
 }
 
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
