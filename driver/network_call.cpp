@@ -5,6 +5,9 @@
 #include "driver/reader.h"
 #include "engine/seqnet.h"
 #include "core/text.h"
+#ifdef FLOSEQ_EXACT_BUILT
+#include "exact/exact_tears.h"
+#endif
 
 namespace floseq {
 
@@ -58,6 +61,24 @@ void callEngine(RunState& st) {
   IBPOS[1] = 1;
   st.NGROUP = 0;
   const Int ilo = 1, ihi = st.NBLOCK, nwbnam = NWBNAM, lwork = LWORK;
+#ifdef FLOSEQ_EXACT_BUILT
+  if (st.exactTears) {
+    ExactSettings exact;
+    exact.seconds = st.tearTime > 0 ? static_cast<double>(st.tearTime) : 0.0;
+    exact.diagChannel = st.diagChannel;
+    exact.diag = st.DIAG;
+    exact.SDNAME = st.SDNAME.data();
+    exact.BDNAME = st.BDNAME.data();
+    exact.NWBNAM = nwbnam;
+    std::vector<GroupTears> groups;
+    sequenceExact(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(),
+                  st.IPARAM, st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(),
+                  nwbnam, lwork, st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(),
+                  st.NGROUP, st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, exact, groups);
+    for (const GroupTears& g : groups) st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
+    return;
+  }
+#endif
   SEQNET(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(), st.IPARAM,
          st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(), nwbnam, lwork,
          st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,

@@ -1,6 +1,8 @@
 // The results report.
 #pragma once
 
+#include <string>
+
 #include "driver/run_state.h"
 
 namespace floseq {
@@ -20,6 +22,16 @@ void groupPositions(const RunState& st, Int g, Int& first, Int& last);
 // itself is a tear stream of its block's group.
 bool isTearStream(const RunState& st, Int m, Int first, Int last);
 
+// How good the tears of group G (positions FIRST..LAST) are, when exact
+// tears ran and the group has two or more blocks: GAP from the run and
+// TENTHS, the gap (weight - bound) / weight in tenths of a percent rounded
+// up (so a gap never shows as 0.0). Returns false otherwise.
+bool gapOfGroup(const RunState& st, Int g, Int first, Int last, RunState::GroupGap& gap,
+                Int& tenths);
+
+// TENTHS as the text "X.Y%".
+std::string gapText(Int tenths);
+
 // Writes the results report of a sequenced network to the output channel:
 // the summary line, then for every group its line, its block subsequence
 // and, when it has any, its tear streams in stream number order. A tear
@@ -27,7 +39,10 @@ bool isTearStream(const RunState& st, Int m, Int first, Int last);
 // after its destination in the order and inside the group. When DIAG is above
 // 6 it then writes to the diagnostics channel the calculation sequence by
 // diagnostic names (eight to a line) and the dumps of IBPOS, IORDB and IMAP
-// (NBLOCK values each).
+// (NBLOCK values each). After exact tears, every group of two or more blocks
+// gets one more line after its tear streams (after its blocks when it has
+// none): " TEAR WEIGHT = W LOWER BOUND = B" and " OPTIMAL" or " GAP = X.Y%",
+// the numbers in as many digits as they need.
 void writeReport(RunState& st);
 
 }  // namespace floseq

@@ -4,11 +4,12 @@
 
 namespace floseq {
 
-void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
+void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
             const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
             const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
             Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
-            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED) {
+            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
+            void* HOOKCX) {
   const Int NB = NBLOCK;
   const Int NS = NSTREAM;
   const Int need = 11 * NB + 7 * NS;
@@ -46,7 +47,17 @@ void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
 
   SEQGRP(NBLOCK, NSTREAM, ILO, IHI, IORDB, IMAP, SBLK, DBLK, IWGT, IWB1, IWB2, IEFRST, IECNT,
          IELIST, IWB5, IWB6, LPCNT, IWB7, IPARAM, IWS3, IWS4, SDNAME, BDNAME, NWBNAM, IWB8,
-         NUTEAR, IUTEAR, IWGTS, IUMARK, ISTAT, NGROUP, IBPOS, IWB9, IWB10, ISUBR, IDGCHN, IDIAG);
+         NUTEAR, IUTEAR, IWGTS, IUMARK, ISTAT, NGROUP, IBPOS, IWB9, IWB10, ISUBR, IDGCHN, IDIAG,
+         HOOK, HOOKCX);
+}
+
+void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
+            const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
+            const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
+            Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
+            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED) {
+  SEQNEX(NBLOCK, NSTREAM, SBLK, DBLK, IWGT, IPARAM, NUTEAR, IUTEAR, SDNAME, BDNAME, NWBNAM, LWORK,
+         IWORK, ILO, IHI, IORDB, IMAP, NGROUP, IBPOS, IDGCHN, IDIAG, NWNEED, nullptr, nullptr);
 }
 
 }  // namespace floseq
