@@ -308,23 +308,8 @@ bool leavesNoLoop(const TearGraph& g, const std::vector<char>& removed) {
   return true;
 }
 
-Int bruteForceTearWeight(const TearGraph& g) {
-  const Int m = g.streams();
-  Int best = std::numeric_limits<Int>::max();
-  std::vector<char> removed(static_cast<std::size_t>(m));
-  for (std::uint64_t set = 0; set < (std::uint64_t{1} << m); ++set) {
-    Int w = 0;
-    for (Int s = 0; s < m; ++s) {
-      removed[s] = (set >> s) & 1;
-      if (removed[s]) w += g.weight[s];
-    }
-    if (w < best && leavesNoLoop(g, removed)) best = w;
-  }
-  return best;
-}
-
 TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
-                       Deadline deadline) {
+                       Deadline deadline, bool packing) {
   const Int m = g.streams();
   const Lists l = makeLists(g);
   Walker walker(g, l);
@@ -347,8 +332,12 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
   // Seed the pool with a short loop through every stream, and pack them.
   addShortLoops(g, l, none, walker, pool);
   std::vector<Int> r(g.weight);
-  Int bound = forced + packLoops(g, l, none, r, walker, pool, true);
-  if (!given) {
+  Int bound = forced;
+  if (packing) bound += packLoops(g, l, none, r, walker, pool, true);
+  // The streams the packing used up form a tear set; it is a candidate only
+  // while there is time to prove something (a budget of 0 keeps the
+  // incumbent and the packing's bound).
+  if (packing && (!given || Clock::now() < deadline)) {
     std::vector<char> zero(static_cast<std::size_t>(m), 0);
     for (Int s = 0; s < m; ++s) zero[s] = r[s] <= 0 || g.source[s] == g.dest[s];
     putBackRedundant(g, zero, walker);

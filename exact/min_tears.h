@@ -54,7 +54,9 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   (the tear search's).  A set that leaves a loop is
 //                   ignored.
 //   DEADLINE  (in)  No solver call is started after it, and every solver
-//                   call is limited to the time left (elapsed time).
+//                   call is limited to the time left (elapsed time).  When
+//                   it has passed on entry, only the packing of loops is
+//                   made (milliseconds): INCUMBENT stays, with its bound.
 //
 // Result: TEAR is a tear set.  When OPTIMAL and LIGHTER, TEAR is the proven
 // lightest set and weighs less than INCUMBENT; otherwise TEAR is INCUMBENT
@@ -63,12 +65,12 @@ using Deadline = std::chrono::steady_clock::time_point;
 // over the pool, rounded up to a whole number.  With an empty INCUMBENT,
 // TEAR is the best set found.  Never throws for a solver failure: FAILURE
 // then says what happened and BOUND keeps what was proven before it.
+//   PACKING   (in)  true: the packing of loops gives the first bound and a
+//                   tear set (most small groups are proven by it alone);
+//                   false: only the 0/1 program proves (for tests and
+//                   measurements).
 TearProof minimumTears(const TearGraph& graph, const std::vector<char>& incumbent,
-                       Deadline deadline);
-
-// The weight of the lightest tear set of GRAPH by trying every subset of its
-// streams (for tests; at most 24 streams).
-Int bruteForceTearWeight(const TearGraph& graph);
+                       Deadline deadline, bool packing = true);
 
 // Whether GRAPH without the streams flagged in REMOVED has no loop.
 bool leavesNoLoop(const TearGraph& graph, const std::vector<char>& removed);
