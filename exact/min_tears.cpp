@@ -389,6 +389,10 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
     Cbc_setParameter(cbc.model, "timeMode", "elapsed");
     Cbc_setMaximumSeconds(cbc.model, left);
     Cbc_setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
+    // The rows are already plain covering rows: preprocessing them costs
+    // time and memory (a fifth of both on a 2000-block group) and gains
+    // nothing measurable.
+    Cbc_setParameter(cbc.model, "preprocess", "off");
     Cbc_solve(cbc.model);
     ++proof.rounds;
     const int status = Cbc_status(cbc.model);
