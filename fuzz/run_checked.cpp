@@ -3,52 +3,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/report.h"
 #include "driver/run.h"
+#include "support/checker.h"
+#include "support/report_check.h"
 
 namespace floseq_fuzz {
 
 namespace {
-
-using floseq::Int;
 
 void fail(const char* what) {
   std::fprintf(stderr, "floseq fuzz: %s\n", what);
   std::abort();
 }
 
-// Writes the report, then checks the engine's answer in ST.
+// The network of the run being checked, as the report names it.
+floseq::testing::NamedNetwork* current = nullptr;
+
+// Writes the report, then checks the engine's answer in ST with the shared
+// checker and keeps the network for the check of the report.
 void reportAndCheck(floseq::RunState& st) {
   floseq::writeReport(st);
-  const Int n = st.NBLOCK;
-  if (n < 0 || n > floseq::MXUNIT) fail("NBLOCK outside the block table");
-  floseq::View1<const Int> IORDB(st.IORDB.data()), IMAP(st.IMAP.data()), IBPOS(st.IBPOS.data());
-  floseq::View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data());
-  std::vector<Int> groupOf(static_cast<std::size_t>(n) + 1, 0);
-  for (Int p = 1; p <= n; ++p) {
-    const Int b = IORDB[p];
-    if (b < 1 || b > n || groupOf[static_cast<std::size_t>(b)] != 0) fail("IORDB is not an order of the blocks");
-    groupOf[static_cast<std::size_t>(b)] = -1;
-    if (IMAP[b] != p) fail("IMAP is not the inverse of IORDB");
-  }
-  if (st.NGROUP < 0 || st.NGROUP > n) fail("NGROUP out of range");
-  if (st.NGROUP == 0) return;
-  if (IBPOS[1] != 1) fail("the first group does not start at position 1");
-  for (Int g = 1; g <= st.NGROUP; ++g) {
-    const Int next = g < st.NGROUP ? IBPOS[g + 1] : n + 1;
-    if (next <= IBPOS[g] || next > n + 1) fail("group starts do not increase within the order");
-    for (Int p = IBPOS[g]; p < next; ++p) groupOf[static_cast<std::size_t>(IORDB[p])] = g;
-  }
-  const Int ns = st.NSTREAM < floseq::MXSTRM ? st.NSTREAM : floseq::MXSTRM;
-  for (Int s = 1; s <= ns; ++s) {
-    const Int a = SBLK[s], b = DBLK[s];
-    if (a < 0 || a > n || b < 0 || b > n) fail("a stream names a block outside the table");
-    if (a == 0 || b == 0) continue;
-    if (groupOf[static_cast<std::size_t>(a)] > groupOf[static_cast<std::size_t>(b)])
-      fail("a stream between two groups runs backward");
-  }
+  if (st.NBLOCK < 0 || st.NBLOCK > floseq::MXUNIT) fail("NBLOCK outside the block table");
+  *current = floseq::testing::namedNetwork(st);
+  const floseq::Int n = st.NBLOCK;
+  const std::string fault =
+      floseq::testing::checkSequence(current->net, 1, n, floseq::testing::identityOrder(n),
+                                     st.IORDB, st.IMAP, st.NGROUP, st.IBPOS);
+  if (!fault.empty()) fail(fault.c_str());
 }
 
 }  // namespace
@@ -77,7 +62,10 @@ void runChecked(const std::uint8_t* data, std::size_t size) {
   files.diagName = "fuzz.diag";
   files.errors = err;
   files.inName = "fuzz.in";
+  floseq::testing::NamedNetwork net;
+  current = &net;
   const int status = floseq::runFloseq(files, reportAndCheck);
+  current = nullptr;
 
   std::fclose(in);
   std::fclose(out);
@@ -88,6 +76,10 @@ void runChecked(const std::uint8_t* data, std::size_t size) {
   if (status == 5 && errLen == 0) fail("a capacity failure without a message");
   if (status == 0 && (outLen < 9 || std::memcmp(outBuf, " NGROUP =", 9) != 0))
     fail("the report does not begin with the summary line");
+  if (status == 0 && floseq::testing::blockNamesDistinct(net)) {
+    const std::string fault = floseq::testing::checkReport(std::string(outBuf, outLen), net);
+    if (!fault.empty()) fail(fault.c_str());
+  }
   std::free(outBuf);
   std::free(diagBuf);
   std::free(errBuf);

@@ -17,8 +17,21 @@
 //   stderr    the expected standard error (absent: empty)
 //   expect/   files the run must leave in the scratch folder, exact
 //   capacities  "MXUNIT MXSTRM" of the only build the case holds for (CMake)
+//   check     optional: soundness checks of the report, one per line, each
+//             "INPUT REPORT [WORD ...]" (REPORT "-" for standard output),
+//             run by the checker program (the runner's CHECKER argument,
+//             tests/support/check_report_main.cpp) in the scratch folder
+//             after the run. A check of the report "-" takes the place of
+//             the stdout file, and one with the word "reader-messages" that
+//             of the stderr file, unless the case (or gen) gives them.
+//   created   optional: names of files the run must create, one per line,
+//             whose content a check judges instead of an exact expect/ file
 // Every other file of the scratch folder must be left as it was before the
 // run (so the input is unchanged and nothing else is created).
+//
+// FLOSEQ_UNDER_TEST, when set, holds a command (words split at blanks, such
+// as "valgrind -q --error-exitcode=99") that runs the program under test:
+// the program and its arguments are appended to it.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,12 +40,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/network.h"
 
 namespace fs = std::filesystem;
 
@@ -40,12 +55,7 @@ namespace {
 
 int failures = 0;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return floseq::testing::readFile(p.string()); }
 
 std::string shown(const std::string& line) {
   std::string out;
@@ -100,8 +110,8 @@ std::string optional(const fs::path& a, const fs::path& b, const std::string& df
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: cli_runner FLOSEQ CASEDIR SCRATCHROOT\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: cli_runner FLOSEQ CASEDIR SCRATCHROOT [CHECKER]\n";
     return 2;
   }
   const fs::path floseq = fs::absolute(argv[1]), cases = fs::absolute(argv[2]);
@@ -122,7 +132,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<std::string> args{floseq.string()};
+  std::vector<std::string> args;
+  if (const char* wrapper = std::getenv("FLOSEQ_UNDER_TEST"); wrapper != nullptr) {
+    std::istringstream words(wrapper);
+    for (std::string w; words >> w;) args.push_back(w);
+  }
+  args.push_back(floseq.string());
   if (fs::exists(cases / "args")) {
     std::istringstream in(slurp(cases / "args"));
     for (std::string a; std::getline(in, a);) args.push_back(a);
@@ -167,7 +182,7 @@ int main(int argc, char** argv) {
     std::vector<char*> av;
     for (auto& a : args) av.push_back(a.data());
     av.push_back(nullptr);
-    ::execv(av[0], av.data());
+    ::execvp(av[0], av.data());
     _exit(122);
   }
   if (pipeFd[0] >= 0) {
@@ -186,15 +201,65 @@ int main(int argc, char** argv) {
     ++failures;
     std::cout << "exit status " << status << ", expected " << want << "\n";
   }
-  compare("stdout", optional(cases / "stdout", gen / "stdout", ""),
-          fs::exists(work / "stdout.actual") ? slurp(work / "stdout.actual") : "");
-  compare("stderr", optional(cases / "stderr", gen / "stderr", ""), slurp(work / "stderr.actual"));
+  const bool checked = fs::exists(cases / "check");
+  bool stdoutChecked = false, stderrChecked = false;
+  if (checked) {
+    std::istringstream lines(slurp(cases / "check"));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string input, report;
+      words >> input >> report;
+      stdoutChecked = stdoutChecked || report == "-";
+      for (std::string w; words >> w;) stderrChecked = stderrChecked || w == "reader-messages";
+    }
+  }
+  const auto given = [&](const char* name, bool byCheck) {
+    return !byCheck || fs::exists(cases / name) || fs::exists(gen / name);
+  };
+  if (given("stdout", stdoutChecked)) {
+    compare("stdout", optional(cases / "stdout", gen / "stdout", ""),
+            fs::exists(work / "stdout.actual") ? slurp(work / "stdout.actual") : "");
+  }
+  if (given("stderr", stderrChecked)) {
+    compare("stderr", optional(cases / "stderr", gen / "stderr", ""),
+            slurp(work / "stderr.actual"));
+  }
+  if (checked) {
+    if (argc != 5) {
+      std::cout << "the case has a check but the runner was given no checker\n";
+      return 1;
+    }
+    std::istringstream lines(slurp(cases / "check"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) continue;
+      const std::string cmd = "cd '" + run.string() + "' && '" + fs::absolute(argv[4]).string() +
+                              "' '" + (work / "stdout.actual").string() + "' '" +
+                              (work / "stderr.actual").string() + "' " + line;
+      if (std::system(cmd.c_str()) != 0) {
+        ++failures;
+        std::cout << "check failed: " << line << "\n";
+      }
+    }
+  }
 
   std::map<std::string, std::string> expected = snapshot(gen / "files");
   if (fs::exists(cases / "expect")) {
     for (auto& [name, text] : snapshot(cases / "expect")) expected[name] = text;
   }
+  std::set<std::string> created;
+  if (fs::exists(cases / "created")) {
+    std::istringstream in(slurp(cases / "created"));
+    for (std::string name; std::getline(in, name);) {
+      if (!name.empty()) created.insert(name);
+    }
+  }
   const auto after = snapshot(run);
+  for (const auto& name : created) {
+    if (after.count(name) == 0) {
+      ++failures;
+      std::cout << "file " << name << " was not written\n";
+    }
+  }
   for (const auto& [name, text] : expected) {
     auto it = after.find(name);
     if (it == after.end()) {
@@ -205,7 +270,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, text] : after) {
-    if (expected.count(name) != 0) continue;
+    if (expected.count(name) != 0 || created.count(name) != 0) continue;
     auto it = before.find(name);
     if (it == before.end()) {
       ++failures;
@@ -216,7 +281,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, text] : before) {
-    if (after.count(name) == 0 && expected.count(name) == 0) {
+    if (after.count(name) == 0 && expected.count(name) == 0 && created.count(name) == 0) {
       ++failures;
       std::cout << "file " << name << " was removed by the run\n";
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/test_util.h"
+#include "support/report_check.h"
 
 namespace floseq {
 namespace {
@@ -121,36 +122,20 @@ Picture fromDot(const std::string& dot) {
 
 Picture fromReport(const std::string& report) {
   Picture p;
-  std::istringstream in(report);
-  std::vector<std::string> group;
-  bool tears = false;
-  auto endGroup = [&] {
-    if (group.size() >= 2) p.clusters.push_back(group);
-    group.clear();
-  };
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(" GROUP", 0) == 0) {
-      endGroup();
-      tears = false;
-    } else if (line == "    TEAR STREAM(S):") {
-      tears = true;
-    } else if (line.rfind("      ", 0) == 0) {
-      const std::string name = line.substr(6);
-      if (tears) {
-        p.tears.insert(name);
-      } else {
-        p.order.push_back(name);
-        group.push_back(name);
-      }
-    }
+  testing::ParsedReport parsed;
+  EXPECT_EQ(testing::parseReport(report, parsed), "");
+  for (const testing::ReportGroup& g : parsed.groups) {
+    p.order.insert(p.order.end(), g.blocks.begin(), g.blocks.end());
+    if (g.blocks.size() >= 2) p.clusters.push_back(g.blocks);
+    p.tears.insert(g.tears.begin(), g.tears.end());
   }
-  endGroup();
   return p;
 }
 
 // On seeded random flowsheets (recycles, feeds, products, self loops, user
 // tears by weight 0, $CTL and UTEAR:) the picture shows the order, the groups
-// and the tears of the results report, and marks exactly the user tears.
+// and the tears of the results report, and marks exactly the user tears; the
+// report itself is sound for the network read.
 TEST(DotReport, AgreesWithTheResultsReport) {
   std::mt19937 rng(20261222);
   for (int trial = 0; trial < 300; ++trial) {
@@ -175,6 +160,9 @@ TEST(DotReport, AgreesWithTheResultsReport) {
     ASSERT_EQ(report.status, 0) << input;
     ASSERT_EQ(dot.status, 0) << input;
     EXPECT_EQ(dot.err.text(), report.err.text());
+    std::FILE* in = testing::inputFile(input);
+    EXPECT_EQ(testing::checkReport(report.out.text(), testing::readNamedNetwork(in)), "") << input;
+    std::fclose(in);
     const Picture want = fromReport(report.out.text()), got = fromDot(dot.out.text());
     if (want.order.empty()) {
       EXPECT_LE(got.order.size(), 1u) << input;  // one block: no group

@@ -1,4 +1,5 @@
-// Helpers of the driver tests: names, captured channels, whole in-memory runs.
+// Helpers of the driver tests: names and whole in-memory runs (the captures
+// are the shared ones of support/capture.h).
 #pragma once
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "core/text.h"
+#include "support/capture.h"
 
 namespace floseq::testing {
 
@@ -16,36 +18,6 @@ namespace floseq::testing {
 inline std::string field(const std::string& text) {
   std::string f = text.substr(0, NAMLEN);
   f.resize(NAMLEN, ' ');
-  return f;
-}
-
-// A memory file that collects what is written to it.
-class Capture {
- public:
-  Capture() : file_(open_memstream(&buf_, &size_)) {}
-  ~Capture() {
-    if (file_ != nullptr) std::fclose(file_);
-    std::free(buf_);
-  }
-  Capture(const Capture&) = delete;
-  Capture& operator=(const Capture&) = delete;
-  std::FILE* file() const { return file_; }
-  std::string text() {
-    std::fflush(file_);
-    return std::string(buf_, size_);
-  }
-
- private:
-  char* buf_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
-
-// A temporary file holding TEXT, open for reading from its start.
-inline std::FILE* inputFile(const std::string& text) {
-  std::FILE* f = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::rewind(f);
   return f;
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/checker.h"
+
 namespace floseq {
 namespace {
 
@@ -62,27 +64,24 @@ Result runGroups(Int nblock, const std::vector<Stream>& streams,
   return r;
 }
 
-// Tear weight of ORDER over the streams that take part (state 0).
+testing::Network asNetwork(Int nblock, const std::vector<Stream>& streams) {
+  testing::Network net(nblock);
+  for (const Stream& s : streams) net.add(s.src, s.dst, s.wgt);
+  return net;
+}
+
+// Tear weight of ORDER over the streams that take part (state 0), with the
+// weights SEQGRP left.
 Int tearWeight(const std::vector<Int>& order, const std::vector<Stream>& streams,
                const Result& r) {
-  std::vector<Int> pos(order.size() + 1);
-  for (std::size_t p = 0; p < order.size(); ++p) pos[order[p]] = static_cast<Int>(p);
-  Int sum = 0;
-  for (std::size_t s = 0; s < streams.size(); ++s)
-    if (r.stat[s] == 0 && streams[s].src != 0 && streams[s].dst != 0 &&
-        pos[streams[s].src] >= pos[streams[s].dst])
-      sum += r.wgts[s];
-  return sum;
+  const Int nb = static_cast<Int>(order.size());
+  return testing::tearWeight(asNetwork(nb, streams), r.wgts, testing::positionsOf(order, nb), 1,
+                             nb, r.stat);
 }
 
 // Lowest tear weight over every order (small networks only).
 Int lowestTearWeight(Int nblock, const std::vector<Stream>& streams, const Result& r) {
-  std::vector<Int> order;
-  for (Int b = 1; b <= nblock; ++b) order.push_back(b);
-  Int best = tearWeight(order, streams, r);
-  while (std::next_permutation(order.begin(), order.end()))
-    best = std::min(best, tearWeight(order, streams, r));
-  return best;
+  return testing::lowestTearWeight(asNetwork(nblock, streams), r.wgts, r.stat);
 }
 
 using V = std::vector<Int>;
@@ -104,7 +103,7 @@ TEST(GroupDriverTest, ThreeBlockLoopUnderEveryWeightSetting) {
       {1, 1, 1, {10, 1, 5}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "SW " << c.streamWeight << " LW " << c.loopWeight
+    SCOPED_TRACE(::testing::Message() << "SW " << c.streamWeight << " LW " << c.loopWeight
                                     << " max_loop " << c.maxLoop);
     const Result r = runGroups(3, kLoop3, {1, c.streamWeight, c.loopWeight, c.maxLoop, 6});
     EXPECT_EQ(r.ngroup, 1);

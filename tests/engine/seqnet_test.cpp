@@ -7,6 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "support/checker.h"
+#include "support/exhaustive.h"
+
 namespace floseq {
 namespace {
 
@@ -14,9 +17,8 @@ using V = std::vector<Int>;
 
 constexpr Int kQuiet = 99;  // a channel with no file attached
 
-struct Net {
-  Int nblock = 0;
-  V sblk, dblk, wgt;
+// A network with the settings of one SEQNET call.
+struct Net : testing::Network {
   V param{1, 1, 1, 10000, 6};
   V utear{};
   Int diag = 0;
@@ -132,9 +134,7 @@ TEST(SeqnetTest, LongChainFillsEveryGroupStart) {
   Net net;
   net.nblock = n;
   for (Int b = 1; b < n; ++b) {
-    net.sblk.push_back(b);
-    net.dblk.push_back(b + 1);
-    net.wgt.push_back(1);
+    net.add(b, b + 1, 1);
   }
   const Out o = runSeqnet(net);
   ASSERT_EQ(o.ngroup, n);
@@ -142,8 +142,36 @@ TEST(SeqnetTest, LongChainFillsEveryGroupStart) {
   for (Int p = 1; p <= n; ++p) ASSERT_EQ(o.order[p - 1], p);
 }
 
-// Guarantees 1 to 5 of the engine on seeded random networks, each checked
-// against an independent reachability closure over the edges of the range.
+// Every small network (support/exhaustive.h) through SEQNET, over the whole
+// order 1..NBLOCK and over the positions 2..NBLOCK of the reversed order,
+// with the parameters and the user tear changing from network to network;
+// the shared checker holds the answer to every guarantee.
+TEST(SeqnetTest, EverySmallNetworkKeepsTheGuarantees) {
+  Int round = 0;
+  const long count = testing::forEachSmallNetwork([&round](const testing::Network& given) {
+    ++round;
+    Net net = network(given.nblock, given.sblk, given.dblk, given.wgt);
+    net.param = {1 + round % 4, 1, 1, round % 5 == 0 ? 2 : 10000, 1 + round % 9};
+    if (round % 3 == 0 && given.nstream() > 0) net.utear = {1 + round % given.nstream()};
+    const Int nb = given.nblock;
+    V reversed = testing::identityOrder(nb);
+    std::reverse(reversed.begin(), reversed.end());
+    for (const bool whole : {true, false}) {
+      const V start = whole ? testing::identityOrder(nb) : reversed;
+      const Int ilo = whole ? 1 : std::min<Int>(2, nb);
+      const Out o = runSeqnet(net, 0, start, ilo, nb);
+      ASSERT_EQ(o.nwneed, 0);
+      ASSERT_EQ(testing::checkSequence(given, ilo, nb, start, o.order, o.map, o.ngroup, o.bpos),
+                "")
+          << given.text() << "range " << ilo << ".." << nb;
+    }
+  });
+  EXPECT_EQ(count, testing::kNetworkCount);
+}
+
+// Guarantees 1 to 5 of the engine on seeded random networks, each checked by
+// the shared checker (an independent reachability closure over the edges of
+// the range).
 TEST(SeqnetTest, RandomNetworksKeepTheGuarantees) {
   std::mt19937_64 rng(20261222);
   auto pick = [&rng](Int lo, Int hi) {
@@ -166,50 +194,14 @@ TEST(SeqnetTest, RandomNetworksKeepTheGuarantees) {
     for (Int b = 1; b <= nb; ++b) start.push_back(b);
     std::shuffle(start.begin(), start.end(), rng);
     const Int ilo = pick(1, nb), ihi = pick(ilo, nb);
-    SCOPED_TRACE(testing::Message() << "round " << round << " range " << ilo << ".." << ihi);
+    SCOPED_TRACE(::testing::Message() << "round " << round << " range " << ilo << ".." << ihi);
 
     const Out o = runSeqnet(net, 0, start, ilo, ihi);
     ASSERT_EQ(o.nwneed, 0);
 
-    // 1. Same blocks in the range, the rest untouched.
-    for (Int p = 1; p < ilo; ++p) EXPECT_EQ(o.order[p - 1], start[p - 1]);
-    for (Int p = ihi + 1; p <= nb; ++p) EXPECT_EQ(o.order[p - 1], start[p - 1]);
-    V a(start.begin() + (ilo - 1), start.begin() + ihi), b(o.order.begin() + (ilo - 1),
-                                                          o.order.begin() + ihi);
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    ASSERT_EQ(a, b);
-    // 2. IMAP is the inverse.
-    for (Int p = 1; p <= nb; ++p) ASSERT_EQ(o.map[o.order[p - 1] - 1], p);
-    // 3. Group starts increase from ILO to IHI+1.
-    ASSERT_GE(o.ngroup, 1);
-    ASSERT_EQ(o.bpos[0], ilo);
-    for (Int g = 1; g <= o.ngroup; ++g) ASSERT_LT(o.bpos[g - 1], o.bpos[g]);
-    ASSERT_EQ(o.bpos[o.ngroup], ihi + 1);
-    V group(nb + 1, 0);  // group of each block of the range, 0 outside
-    for (Int g = 1; g <= o.ngroup; ++g)
-      for (Int p = o.bpos[g - 1]; p < o.bpos[g]; ++p) group[o.order[p - 1]] = g;
-    // Reachability over the edges of the range (Floyd-Warshall).
-    std::vector<std::vector<bool>> reach(nb + 1, std::vector<bool>(nb + 1, false));
-    for (Int s = 0; s < ns; ++s) {
-      const Int u = net.sblk[s], v = net.dblk[s];
-      if (u == 0 || v == 0 || group[u] == 0 || group[v] == 0) continue;
-      reach[u][v] = true;
-      // 4. Edges between groups run forward.
-      if (group[u] != group[v]) {
-        EXPECT_LT(group[u], group[v]) << "stream " << s + 1;
-      }
-    }
-    for (Int k = 1; k <= nb; ++k)
-      for (Int i = 1; i <= nb; ++i)
-        for (Int j = 1; j <= nb; ++j)
-          if (reach[i][k] && reach[k][j]) reach[i][j] = true;
-    // 5. Same group exactly when each block reaches the other.
-    for (Int i = 1; i <= nb; ++i)
-      for (Int j = 1; j <= nb; ++j)
-        if (i != j && group[i] != 0 && group[j] != 0) {
-          EXPECT_EQ(group[i] == group[j], reach[i][j] && reach[j][i]) << i << " " << j;
-        }
+    EXPECT_EQ(testing::checkSequence(net, ilo, ihi, start, o.order, o.map, o.ngroup,
+                                     o.bpos),
+              "");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "support/network.h"
+
 namespace floseq {
 namespace {
 
@@ -76,10 +78,8 @@ TEST(AdjlstTest, RandomNetworksMatchTheEdgeRule) {
   std::mt19937_64 rng(4711);
   for (int round = 0; round < 300; ++round) {
     const Int nb = 1 + rng() % 7, ns = rng() % 14;
-    Vec order(nb), map(nb), src(ns), dst(ns), skip(ns);
-    for (Int p = 0; p < nb; ++p) order[p] = p + 1;
-    std::shuffle(order.begin(), order.end(), rng);
-    for (Int p = 0; p < nb; ++p) map[order[p] - 1] = p + 1;
+    const Vec order = testing::shuffledOrder(nb, rng), map = testing::positionsOf(order, nb);
+    Vec src(ns), dst(ns), skip(ns);
     for (Int s = 0; s < ns; ++s) {
       src[s] = rng() % (nb + 1);
       dst[s] = rng() % (nb + 1);

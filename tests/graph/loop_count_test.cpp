@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "small_stack.h"
-
-#include <pthread.h>
-
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <vector>
+
+#include "support/exhaustive.h"
+#include "support/small_stack.h"
 
 namespace floseq {
 namespace {
@@ -118,9 +116,8 @@ TEST(LoopfnTest, RandomNetworksCountEveryElementaryCycle) {
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
     const Int nb = 1 + rng() % 8, ns = rng() % 4 == 0 ? rng() % 6 : 2 * nb + rng() % (2 * nb);
-    Vec order(nb), src(ns), dst(ns), skip(ns);
-    for (Int p = 0; p < nb; ++p) order[p] = p + 1;
-    std::shuffle(order.begin(), order.end(), rng);
+    const Vec order = testing::shuffledOrder(nb, rng);
+    Vec src(ns), dst(ns), skip(ns);
     for (Int s = 0; s < ns; ++s) {
       src[s] = rng() % 16 == 0 ? 0 : 1 + rng() % nb;
       dst[s] = rng() % 16 == 0 ? 0 : 1 + rng() % nb;
@@ -144,6 +141,28 @@ TEST(LoopfnTest, RandomNetworksCountEveryElementaryCycle) {
         << "maxloop " << maxloop;
   }
   EXPECT_GT(total, 800u);  // the rounds do reach networks with loops
+}
+
+// Every small network (support/exhaustive.h) as one group in its block
+// order: every elementary cycle through every edge, and under a bound inside
+// the count exactly the first maxloop-1 loops found.
+TEST(LoopfnTest, EverySmallNetworkCountsEveryElementaryCycle) {
+  long round = 0;
+  const long count = testing::forEachSmallNetwork([&round](const testing::Network& given) {
+    const Int nb = given.nblock;
+    const Vec order = testing::identityOrder(nb), skip(given.sblk.size(), 0);
+    const Net net(nb, order, 1, nb, given.sblk, given.dblk, skip);
+    const BruteForce brute(given.sblk, given.dblk, skip, nb, net.group);
+    const size_t nloops = brute.loops.size();
+    ASSERT_EQ(countLoops(nb, net.first, net.count, net.dests, net.nedge, net.group, 1000000),
+              brute.perEdge(net, nloops))
+        << given.text();
+    const Int maxloop = 1 + static_cast<Int>(++round % static_cast<long>(nloops + 2));
+    ASSERT_EQ(countLoops(nb, net.first, net.count, net.dests, net.nedge, net.group, maxloop),
+              brute.perEdge(net, maxloop - 1))
+        << given.text() << "maxloop " << maxloop;
+  });
+  EXPECT_EQ(count, testing::kNetworkCount);
 }
 
 TEST(LoopfnTest, LongChainHasNoLoopAndLongLoopHasOne) {

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "small_stack.h"
-
-#include <pthread.h>
-
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <vector>
+
+#include "support/checker.h"
+#include "support/exhaustive.h"
+#include "support/small_stack.h"
 
 namespace floseq {
 namespace {
@@ -149,7 +148,23 @@ TEST(PartitTest, LongChainAndLongLoopNeedNoDeepStack) {
   EXPECT_EQ(list, expect);
 }
 
-// Random networks against transitive closure: the groups are exactly the
+// Every small network (support/exhaustive.h), its blocks listed in both
+// directions: the groups are the strongly connected components, in an order
+// where every edge between groups runs forward.
+TEST(PartitTest, EverySmallNetworkGivesTheComponentsInForwardOrder) {
+  const long count = testing::forEachSmallNetwork([](const testing::Network& given) {
+    Net net(given.nblock, given.sblk, given.dblk);
+    for (bool reversed : {false, true}) {
+      Vec list = testing::identityOrder(given.nblock);
+      if (reversed) std::reverse(list.begin(), list.end());
+      net.partit(list);
+      ASSERT_EQ(testing::checkGroups(given, list, startsOf(net)), "") << given.text();
+    }
+  });
+  EXPECT_EQ(count, testing::kNetworkCount);
+}
+
+// Random networks against the shared checker: the groups are exactly the
 // strongly connected components of the range, every edge between groups runs
 // forward, and the list holds the same blocks.
 TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
@@ -157,10 +172,8 @@ TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
     const Int nb = 1 + rng() % 9, ns = rng() % 18;
-    Vec order(nb), map(nb), src(ns), dst(ns), skip(ns);
-    for (Int p = 0; p < nb; ++p) order[p] = p + 1;
-    std::shuffle(order.begin(), order.end(), rng);
-    for (Int p = 0; p < nb; ++p) map[order[p] - 1] = p + 1;
+    const Vec order = testing::shuffledOrder(nb, rng), map = testing::positionsOf(order, nb);
+    Vec src(ns), dst(ns), skip(ns);
     for (Int s = 0; s < ns; ++s) {
       src[s] = rng() % 8 == 0 ? 0 : 1 + rng() % nb;
       dst[s] = rng() % 8 == 0 ? 0 : 1 + rng() % nb;
@@ -175,18 +188,6 @@ TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
     std::shuffle(list.begin(), list.end(), rng);
     const Vec given = list;
 
-    // reach[a][b]: b reachable from a along edges of the range.
-    auto inRange = [&](Int b) { return map[b - 1] >= lo && map[b - 1] <= hi; };
-    std::vector<Vec> reach(nb + 1, Vec(nb + 1, 0));
-    for (Int b = 1; b <= nb; ++b) reach[b][b] = 1;
-    for (Int s = 0; s < ns; ++s)
-      if (src[s] && dst[s] && !skip[s] && inRange(src[s]) && inRange(dst[s]))
-        reach[src[s]][dst[s]] = 1;
-    for (Int k = 1; k <= nb; ++k)
-      for (Int a = 1; a <= nb; ++a)
-        for (Int b = 1; b <= nb; ++b)
-          if (reach[a][k] && reach[k][b]) reach[a][b] = 1;
-
     Vec start(n, kOld), low(nb), visit(nb), scan(nb), parent(nb);
     Int ncomp = kOld;
     PARTIT(nb, elist.data(), ns, first.data(), count.data(), n, list.data(), list.data(),
@@ -198,21 +199,9 @@ TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
     ASSERT_EQ(sorted, sortedGiven);
     ASSERT_GE(ncomp, 1);
     ASSERT_LE(ncomp, n);
-    ASSERT_EQ(start[0], 1);
-    Vec group(nb + 1, 0), pos(nb + 1, 0);
-    for (Int g = 1; g <= ncomp; ++g) {
-      const Int end = g < ncomp ? start[g] : n + 1;
-      ASSERT_LT(start[g - 1], end);
-      for (Int p = start[g - 1]; p < end; ++p) group[list[p - 1]] = g, pos[list[p - 1]] = p;
-    }
-    for (Int a : list)
-      for (Int b : list)
-        EXPECT_EQ(group[a] == group[b], reach[a][b] && reach[b][a]) << a << " " << b;
-    for (Int s = 0; s < ns; ++s)
-      if (src[s] && dst[s] && !skip[s] && inRange(src[s]) && inRange(dst[s]) &&
-          group[src[s]] != group[dst[s]]) {
-        EXPECT_LT(pos[src[s]], pos[dst[s]]) << "stream " << s + 1;
-      }
+    testing::Network net(nb);
+    for (Int k = 0; k < ns; ++k) net.add(src[k], dst[k]);
+    EXPECT_EQ(testing::checkGroups(net, list, Vec(start.begin(), start.begin() + ncomp), skip), "");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "support/checker.h"
+
 namespace floseq {
 namespace {
 
@@ -166,24 +168,20 @@ struct Stream {
 // the move needs; the three scratch arrays are exactly as long as the range.
 // The adjacency is built the way the tear search builds it: per block, the
 // streams that take part, in decreasing stream number.
-struct Net {
+struct Net : testing::Network {
   Int nb, ns, lo, hi;
-  std::vector<Int> sblk, dblk, wgt, order, map;
+  std::vector<Int> order, map;
   std::vector<Int> efrst, ecnt, elist, ifrst, icnt, ilist;
   std::vector<Int> ws3, ws4, wb9, wb10, wb7;
 
   Net(Int nblocks, const std::vector<Stream>& streams, const std::vector<Int>& ord, Int l,
       Int h)
-      : nb(nblocks), ns(static_cast<Int>(streams.size())), lo(l), hi(h), order(ord),
-        map(nblocks), efrst(nblocks, -7), ecnt(nblocks, -7), elist(ns, -7),
+      : testing::Network(nblocks), nb(nblocks), ns(static_cast<Int>(streams.size())), lo(l),
+        hi(h), order(ord), map(nblocks), efrst(nblocks, -7), ecnt(nblocks, -7), elist(ns, -7),
         ifrst(nblocks, -7), icnt(nblocks, -7), ilist(ns, -7), ws3(h - l + 1, -7),
         ws4(h - l + 1, -7), wb9(nblocks, 0), wb10(nblocks, 0), wb7(h - l + 1, -7) {
-    for (const Stream& s : streams) {
-      sblk.push_back(s.from);
-      dblk.push_back(s.to);
-      wgt.push_back(s.weight);
-    }
-    for (Int p = 1; p <= nb; ++p) map[order[p - 1] - 1] = p;
+    for (const Stream& s : streams) add(s.from, s.to, s.weight);
+    map = testing::positionsOf(order, nb);
     adjacency(sblk, dblk, efrst, ecnt, elist);
     adjacency(dblk, sblk, ifrst, icnt, ilist);
   }
@@ -206,12 +204,7 @@ struct Net {
         list[--first[own[s - 1] - 1] - 1] = s;
   }
 
-  Int tearWeight() const {
-    Int w = 0;
-    for (Int s = 1; s <= ns; ++s)
-      if (takesPart(s) && map[sblk[s - 1] - 1] >= map[dblk[s - 1] - 1]) w += wgt[s - 1];
-    return w;
-  }
+  Int tearWeight() const { return testing::tearWeight(*this, wgt, map, lo, hi); }
 
   std::vector<Int> range() const {
     return std::vector<Int>(order.begin() + (lo - 1), order.begin() + hi);
@@ -269,7 +262,7 @@ const Example kExamples[] = {
 TEST(TearMoveTest, WorkedExamplesUnderEveryTieRule) {
   for (const Example& ex : kExamples) {
     for (Int rule = 0; rule <= 2; ++rule) {
-      SCOPED_TRACE(testing::Message() << ex.what << ", tie rule " << rule);
+      SCOPED_TRACE(::testing::Message() << ex.what << ", tie rule " << rule);
       const Int mode = 8 * rule + 2 + ex.forward;
       Net net(ex.nb, ex.streams, ex.order, 1, ex.nb);
       const Int before = net.tearWeight();
@@ -340,7 +333,7 @@ TEST(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
     for (Int mode : kModes) {
       for (Int k = 0; k < n; ++k) {
         const Int x = blocks[rng() % n], before = net.tearWeight();
-        SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode << " x " << x);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " x " << x);
         const Int gain = net.call(mode, x);
         ASSERT_EQ(gain, before - net.tearWeight());
         ASSERT_EQ(net.wb9, std::vector<Int>(net.nb, 0));
@@ -372,7 +365,7 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
         const std::vector<Int> snapshot = net.range();
         for (Int k = 0; k < n; ++k) {
           const Int x = (mode & 1) ? snapshot[n - 1 - k] : snapshot[k];
-          SCOPED_TRACE(testing::Message() << "round " << round << " mode " << mode << " x " << x);
+          SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " x " << x);
           ASSERT_EQ(net.call(mode, x), lit.call(literalMove, mode, x));
           ASSERT_EQ(net.order, lit.order);
           ASSERT_EQ(net.map, lit.map);

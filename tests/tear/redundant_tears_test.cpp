@@ -2,29 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "graph/adjacency.h"
 #include "core/text.h"
+#include "support/capture.h"
+#include "support/checker.h"
+#include "support/network.h"
 
 namespace floseq {
 namespace {
-
-std::string capture(Int channel, const auto& body) {
-  char* buf = nullptr;
-  std::size_t len = 0;
-  std::FILE* f = open_memstream(&buf, &len);
-  attachChannel(channel, f);
-  body();
-  attachChannel(channel, nullptr);
-  std::fclose(f);
-  std::string out(buf, len);
-  std::free(buf);
-  return out;
-}
 
 // Blocks 1..nblock at positions 1..nblock in the given order, every stream
 // taking part; names are the letters A, B, ... and S1, S2, ...
@@ -39,14 +27,10 @@ struct Case {
       sblk.push_back(s[0]), dblk.push_back(s[1]), wgt.push_back(s[2]), stat.push_back(0);
     map.assign(nblock, 0);
     for (Int p = 1; p <= nblock; ++p) map[order[p - 1] - 1] = p;
-    for (Int b = 1; b <= nblock; ++b) {
-      const char nm[5] = {static_cast<char>('A' + b - 1), ' ', ' ', ' ', 0};
-      bname.push_back(packNameWord(nm)), bname.push_back(packNameWord("    "));
-    }
-    for (std::size_t s = 1; s <= sblk.size(); ++s) {
-      std::string nm = "S" + std::to_string(s) + "    ";
-      sname.push_back(packNameWord(nm.c_str())), sname.push_back(packNameWord("    "));
-    }
+    for (Int b = 1; b <= nblock; ++b)
+      testing::appendDiagName(bname, std::string(1, static_cast<char>('A' + b - 1)));
+    for (std::size_t s = 1; s <= sblk.size(); ++s)
+      testing::appendDiagName(sname, "S" + std::to_string(s));
   }
 
   std::string run(Int diag) {
@@ -57,7 +41,7 @@ struct Case {
            dblk.data(), first.data(), count.data(), edges.data());
     std::vector<Int> iwb1 = order, iwb2(nblock, 99), iwb5(nblock, -9), iwb6(nblock, 7),
                      iws4(ns, 5), iwb8(nblock, 3), iwb9(nblock, -1);
-    return capture(chan, [&] {
+    return testing::captureChannel(chan, [&] {
       removeRedundantTears(nblock, ns, lo, hi, order.data(), map.data(), stat.data(),
                            sblk.data(), dblk.data(), wgt.data(), iwb1.data(), iwb2.data(),
                            first.data(), count.data(), edges.data(), iwb5.data(), iwb6.data(),
@@ -135,22 +119,9 @@ TEST(RedundantTearsTest, EveryRemainingTearClosesALoop) {
     Case c(perm, streams);
     c.run(0);
     c.expectMapInStep();
-    const Int ns = static_cast<Int>(streams.size());
-    for (Int t = 1; t <= ns; ++t) {
-      const Int a = c.sblk[t - 1], d = c.dblk[t - 1];
-      if (a == d || c.map[a - 1] < c.map[d - 1]) continue;  // not a tear between two blocks
-      // d must reach a along streams that run forward.
-      std::vector<bool> seen(5, false);
-      seen[d] = true;
-      for (bool grew = true; grew;) {
-        grew = false;
-        for (Int s = 1; s <= ns; ++s) {
-          const Int x = c.sblk[s - 1], y = c.dblk[s - 1];
-          if (seen[x] && !seen[y] && c.map[x - 1] < c.map[y - 1]) seen[y] = grew = true;
-        }
-      }
-      EXPECT_TRUE(seen[a]) << "stream " << t;
-    }
+    testing::Network net(c.nblock);
+    for (const auto& st : streams) net.add(st[0], st[1], st[2]);
+    EXPECT_EQ(testing::checkTearsNeeded(net, c.map, 1, c.nblock), "");
   } while (std::next_permutation(perm.begin(), perm.end()));
 }
 

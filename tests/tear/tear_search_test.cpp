@@ -12,6 +12,9 @@
 #include "graph/adjacency.h"
 #include "core/text.h"
 #include "tear/move_evaluation.h"
+#include "support/capture.h"
+#include "support/checker.h"
+#include "support/exhaustive.h"
 
 namespace floseq {
 namespace {
@@ -20,34 +23,19 @@ constexpr Int kChan = 61;
 
 // A network with a range lo..hi of positions; blocks are named "B<number>"
 // and streams "S<number>" so that the traces can be read back.
-struct Net {
-  Int nblock = 0, lo = 1, hi = 0;
+struct Net : testing::Network {
+  Int lo = 1, hi = 0;
   std::vector<Int> iordb, imap;  // order of all blocks and its positions
-  std::vector<Int> sblk, dblk, wgt, stat;
+  std::vector<Int> stat;
 
-  void stream(Int a, Int d, Int w, Int st = 0) {
-    sblk.push_back(a), dblk.push_back(d), wgt.push_back(w), stat.push_back(st);
-  }
+  void stream(Int a, Int d, Int w, Int st = 0) { add(a, d, w), stat.push_back(st); }
   void order(std::vector<Int> ord) {
     iordb = std::move(ord);
     nblock = static_cast<Int>(iordb.size());
-    imap.assign(nblock, 0);
-    for (Int p = 1; p <= nblock; ++p) imap[iordb[p - 1] - 1] = p;
+    imap = testing::positionsOf(iordb, nblock);
   }
-  Int ns() const { return static_cast<Int>(sblk.size()); }
-  bool takesPart(Int s, const std::vector<Int>& map) const {
-    const Int a = sblk[s - 1], d = dblk[s - 1];
-    if (a == 0 || d == 0 || stat[s - 1] != 0) return false;
-    const Int pa = map[a - 1], pd = map[d - 1];
-    return pa >= lo && pa <= hi && pd >= lo && pd <= hi;
-  }
+  Int ns() const { return nstream(); }
 };
-
-void pushName(std::vector<Int>& names, const std::string& name) {
-  const std::string padded = name + std::string(8 - name.size(), ' ');
-  names.push_back(packNameWord(padded.c_str()));
-  names.push_back(packNameWord(padded.c_str() + 4));
-}
 
 struct Result {
   std::vector<Int> iordb, imap;
@@ -58,8 +46,8 @@ struct Result {
 Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk = 1) {
   const Int nb = net.nblock, ns = net.ns(), nwbnam = 2;
   std::vector<Int> sname, bname;
-  for (Int s = 1; s <= ns; ++s) pushName(sname, "S" + std::to_string(s));
-  for (Int b = 1; b <= nb; ++b) pushName(bname, "B" + std::to_string(b));
+  for (Int s = 1; s <= ns; ++s) testing::appendDiagName(sname, "S" + std::to_string(s));
+  for (Int b = 1; b <= nb; ++b) testing::appendDiagName(bname, "B" + std::to_string(b));
   std::mt19937_64 rng(junk);
   auto junkArray = [&](Int len) {
     std::vector<Int> v(len);
@@ -73,29 +61,15 @@ Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk =
                    iws4 = junkArray(ns);
   std::vector<Int> param{init, 1, 1, 10000, search, 77};
   Result r{net.iordb, net.imap, ""};
-  char* buf = nullptr;
-  std::size_t len = 0;
-  std::FILE* f = open_memstream(&buf, &len);
-  attachChannel(kChan, f);
+  testing::Capture trace(kChan);
   TEARSR(nb, ns, net.lo, net.hi, r.iordb.data(), r.imap.data(), net.stat.data(),
          net.sblk.data(), net.dblk.data(), net.wgt.data(), iwb1.data(), iwb2.data(),
          iefrst.data(), iecnt.data(), ielist.data(), iwb5.data(), iwb6.data(), lpcnt.data(),
          iwb7.data(), param.data(), iws3.data(), iws4.data(), sname.data(), bname.data(), nwbnam,
          iwb8.data(), iwb9.data(), iwb10.data(), kChan, diag);
-  attachChannel(kChan, nullptr);
-  std::fclose(f);
-  r.diag.assign(buf, len);
-  std::free(buf);
+  r.diag = trace.text();
   for (Int b = 1; b <= nb; ++b) EXPECT_EQ(iwb10[b - 1], 0) << "IWB10 of block " << b;
   return r;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-    out.push_back(text.substr(at, nl - at));
-  return out;
 }
 
 // One trace read back: title, blocks shown, sum of tear weights.
@@ -112,7 +86,7 @@ std::vector<Trace> readTraces(const std::string& text) {
   std::vector<Trace> out;
   const std::string head = "      CALCULATION SEQUENCE ", sum = "      SUM OF TEAR WEIGHTS = ";
   const std::string badHead = " BAD - JK = ";
-  const auto lines = splitLines(text);
+  const auto lines = testing::splitLines(text);
   std::vector<Int> bad;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].rfind(badHead, 0) == 0) bad.push_back(std::stoll(lines[i].substr(badHead.size())));
@@ -177,7 +151,7 @@ TEST(TearsrTest, StreamTableListsTheStreamsThatTakePart) {
   n.stream(2, 0, 4);
   n.stream(3, 4, 4);          // destination outside
   const Result r = runSearch(n, 1, 1, 9);
-  const auto lines = splitLines(r.diag);
+  const auto lines = testing::splitLines(r.diag);
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], "      STREAM    SOURCE    DEST         WEIGHT");
@@ -189,7 +163,7 @@ TEST(TearsrTest, StreamTableListsTheStreamsThatTakePart) {
   EXPECT_EQ(lines[7], "      CALCULATION SEQUENCE INITIAL ORDER");
   // Below 9 there is no table: the first line written belongs to a trace.
   const Result r7 = runSearch(n, 1, 1, 7);
-  EXPECT_EQ(splitLines(r7.diag).at(1), "      CALCULATION SEQUENCE FINAL/BEST");
+  EXPECT_EQ(testing::splitLines(r7.diag).at(1), "      CALCULATION SEQUENCE FINAL/BEST");
 }
 
 TEST(TearsrTest, SearchTableRowsAndRotationOffsets) {
@@ -332,14 +306,6 @@ Net randomNet(std::mt19937_64& rng, Int n) {
   return net;
 }
 
-Int tearWeight(const Net& net, const std::vector<Int>& map) {
-  Int w = 0;
-  for (Int s = 1; s <= net.ns(); ++s)
-    if (net.takesPart(s, map) && map[net.sblk[s - 1] - 1] >= map[net.dblk[s - 1] - 1])
-      w += net.wgt[s - 1];
-  return w;
-}
-
 // The two adjacencies of the range, for replaying the sweeps.
 struct Adjacency {
   std::vector<Int> outFirst, outCount, outList, inFirst, inCount, inList;
@@ -406,6 +372,41 @@ TEST(TearsrTest, NegativeGainsAreReportedAtEveryLevel) {
   for (Int diag : {Int{0}, Int{-1}, Int{5}}) EXPECT_EQ(runSearch(n, 1, 1, diag).diag, lines);
 }
 
+// Every small network (support/exhaustive.h) whose blocks form one group
+// (two or more blocks on common loops: 11484 of them), searched over the
+// whole order under every start order, the search setting changing from
+// network to network: the order is a permutation with its positions in step,
+// no tear is redundant, and the junk in the work arrays does not matter.
+TEST(TearsrTest, EverySmallGroupKeepsItsPromises) {
+  long round = 0, groups = 0;
+  testing::forEachSmallNetwork([&](const testing::Network& given) {
+    const Int nb = given.nblock;
+    const testing::Reachability reach(given, [](Int) { return true; });
+    for (Int b = 2; b <= nb; ++b)
+      if (!reach.together(1, b)) return;
+    if (nb < 2) return;
+    ++groups;
+    ++round;
+    Net net;
+    net.order(testing::identityOrder(nb));
+    net.lo = 1, net.hi = nb;
+    for (Int s = 1; s <= given.nstream(); ++s)
+      net.stream(given.sblk[s - 1], given.dblk[s - 1], given.wgt[s - 1]);
+    const Int search = 1 + round % 9;
+    for (Int init = 1; init <= 4; ++init) {
+      const Result r = runSearch(net, init, search, 0, 1);
+      const Result again = runSearch(net, init, search, 0, static_cast<unsigned>(round) + 7);
+      ASSERT_EQ(again.iordb, r.iordb) << given.text();
+      ASSERT_EQ(testing::checkSequence(given, 1, nb, net.iordb, r.iordb, r.imap, 1, {1, nb + 1}),
+                "")
+          << given.text();
+      ASSERT_EQ(testing::checkTearsNeeded(given, r.imap, 1, nb), "")
+          << given.text() << "init " << init << " search " << search;
+    }
+  });
+  EXPECT_EQ(groups, 11484);
+}
+
 TEST(TearsrTest, RandomRangesKeepEveryPromise) {
   static const Int passLimit[10] = {3, 1, 2, 1, 2, 3, 5, 10, 20, 20};
   static const Int stallLimit[10] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 3};
@@ -434,21 +435,7 @@ TEST(TearsrTest, RandomRangesKeepEveryPromise) {
     }
 
     // No tear is redundant: d reaches a along streams that run forward.
-    for (Int t = 1; t <= net.ns(); ++t) {
-      const Int a = net.sblk[t - 1], d = net.dblk[t - 1];
-      if (!net.takesPart(t, r.imap) || a == d || r.imap[a - 1] < r.imap[d - 1]) continue;
-      std::vector<bool> seen(net.nblock + 1, false);
-      seen[d] = true;
-      for (bool grew = true; grew;) {
-        grew = false;
-        for (Int s = 1; s <= net.ns(); ++s) {
-          if (!net.takesPart(s, r.imap)) continue;
-          const Int x = net.sblk[s - 1], y = net.dblk[s - 1];
-          if (seen[x] && !seen[y] && r.imap[x - 1] < r.imap[y - 1]) seen[y] = grew = true;
-        }
-      }
-      EXPECT_TRUE(seen[a]) << "redundant tear " << t;
-    }
+    EXPECT_EQ(testing::checkTearsNeeded(net, r.imap, net.lo, net.hi, net.stat), "");
 
     // The trials replayed from the traces: starts, rotations, pass counts,
     // the weight bookkeeping and the strict best-weight rule.
@@ -503,7 +490,8 @@ TEST(TearsrTest, RandomRangesKeepEveryPromise) {
       EXPECT_EQ(slice(r.iordb, net.lo, net.hi), bestOrder);
     }
     EXPECT_EQ(i, ts.size());
-    EXPECT_LE(tearWeight(net, r.imap), bestWeight);
+    EXPECT_LE(testing::tearWeight(net, net.wgt, r.imap, net.lo, net.hi, net.stat),
+              bestWeight);
   }
 }
 

@@ -2,65 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/text.h"
+#include "support/capture.h"
+#include "support/network.h"
 
 namespace floseq {
 namespace {
-
-// Collects everything written to one channel in memory.
-class Capture {
- public:
-  explicit Capture(Int channel) : channel_(channel) {
-    file_ = open_memstream(&buf_, &len_);
-    attachChannel(channel_, file_);
-  }
-  ~Capture() {
-    attachChannel(channel_, nullptr);
-    std::fclose(file_);
-    std::free(buf_);
-  }
-  std::string text() {
-    std::fflush(file_);
-    return std::string(buf_, len_);
-  }
-  std::vector<std::string> lines() {
-    std::vector<std::string> out;
-    std::string all = text(), cur;
-    for (char c : all) {
-      if (c == '\n') {
-        out.push_back(cur);
-        cur.clear();
-      } else {
-        cur += c;
-      }
-    }
-    return out;
-  }
-
- private:
-  Int channel_;
-  std::FILE* file_ = nullptr;
-  char* buf_ = nullptr;
-  std::size_t len_ = 0;
-};
-
-// Two name words from up to 8 characters.
-void pushName(std::vector<Int>& names, const std::string& name) {
-  std::string padded = name + std::string(8 - name.size(), ' ');
-  names.push_back(packNameWord(padded.c_str()));
-  names.push_back(packNameWord(padded.c_str() + 4));
-}
 
 struct Net {
   std::vector<Int> order, map, sblk, dblk, wgt, stat, sname, bname;
   Int lo = 1, hi = 0;
   void blocks(const std::vector<std::string>& names) {
-    for (const auto& n : names) pushName(bname, n);
+    for (const auto& n : names) testing::appendDiagName(bname, n);
     for (std::size_t b = 1; b <= names.size(); ++b) {
       order.push_back(static_cast<Int>(b));
       map.push_back(static_cast<Int>(b));
@@ -68,11 +24,11 @@ struct Net {
     hi = static_cast<Int>(names.size());
   }
   void stream(const std::string& name, Int a, Int d, Int w, Int st = 0) {
-    pushName(sname, name);
+    testing::appendDiagName(sname, name);
     sblk.push_back(a), dblk.push_back(d), wgt.push_back(w), stat.push_back(st);
   }
   std::vector<std::string> trace(const std::string& title, Int chan = 41) {
-    Capture cap(chan);
+    testing::Capture cap(chan);
     const Int ltitle = static_cast<Int>(title.size()), ns = static_cast<Int>(sblk.size());
     const Int nwbnam = 2;
     TEARTR(title.data(), ltitle, lo, hi, order.data(), map.data(), ns, sblk.data(),
@@ -132,7 +88,7 @@ TEST(TeartrTest, NoTearMeansNoHeaderAndSumZero) {
 
 TEST(TeartrTest, TitleLengthCutsTheTitle) {
   Net n = threeBlocks();
-  Capture cap(42);
+  testing::Capture cap(42);
   const Int len = 7, ns = 3, nwbnam = 2, chan = 42;
   TEARTR("AFTER FORWARD", len, n.lo, n.hi, n.order.data(), n.map.data(), ns, n.sblk.data(),
          n.dblk.data(), n.wgt.data(), n.stat.data(), n.sname.data(), n.bname.data(), nwbnam,
