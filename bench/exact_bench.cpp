@@ -1,6 +1,6 @@
 // Exact tears beside the tear search on generated flowsheets.
 //
-//   exact_bench [--write DIR] [SHAPE [BLOCKS [LOOP_WEIGHT]]]
+//   exact_bench [--write DIR] [SHAPE [BLOCKS [LOOP_WEIGHT [SEED]]]]
 //
 // For every shape (process, ring, random, ladder) at 50, 200, 1000 and 2000
 // blocks with twice as many streams, and with loop_weight 1 (the default)
@@ -148,8 +148,9 @@ Sheet ladderShape(Int n, std::mt19937_64& rng) {
   return f;
 }
 
-Sheet makeShape(const std::string& shape, Int n) {
-  std::mt19937_64 rng(static_cast<std::uint64_t>(n) * 1000 + shape.size());
+Sheet makeShape(const std::string& shape, Int n, Int seed) {
+  std::mt19937_64 rng(static_cast<std::uint64_t>(n) * 1000 + shape.size() +
+                      static_cast<std::uint64_t>(seed) * 7919);
   if (shape == "process") return processShape(n, rng);
   if (shape == "ring") return ringShape(n, rng);
   if (shape == "random") return randomShape(n, rng);
@@ -254,13 +255,14 @@ int main(int argc, char** argv) {
   if (a < argc) shapes = {argv[a++]};
   if (a < argc) sizes = {std::atoll(argv[a++])};
   if (a < argc) loopWeights = {std::atoll(argv[a++])};
+  const Int seed = a < argc ? std::atoll(argv[a++]) : 0;
   std::printf("%-8s %5s %5s %2s %6s %9s %9s %11s %11s %11s %7s %7s %8s\n", "shape", "NB", "NS",
               "LW", "groups", "search s", "exact s", "search w", "exact w", "bound", "gap %",
               "optimal", "peak MiB");
   for (const std::string& shape : shapes) {
     for (const Int n : sizes) {
       for (const Int lw : loopWeights) {
-        const Sheet f = makeShape(shape, n);
+        const Sheet f = makeShape(shape, n, seed);
         if (!dir.empty()) writeSheet(dir, shape, f, lw);
         const Figures search = inChild(f, lw, -1);
         // With no time the exact run keeps the search's tears: their weight.

@@ -12,6 +12,7 @@
 #include "engine/seqnet.h"
 #include "exact/exact_tears.h"
 #include "exact/min_tears.h"
+#include "support/exhaustive.h"
 
 namespace floseq {
 namespace {
@@ -277,6 +278,22 @@ TEST(ExactTears, EveryNetworkOfUpToFourBlocksMatchesBruteForce) {
   EXPECT_GT(ranges, 10000);
   RecordProperty("networks", networks);
   RecordProperty("lighter", lighter);
+}
+
+TEST(ExactTears, EverySmallNetworkOfTheOracleMatchesBruteForce) {
+  // The shared set: every multiset of up to 7 streams on up to 4 blocks,
+  // self-loops and parallel streams included.
+  long seen = 0;
+  std::string fault;
+  testing::forEachSmallNetwork([&](const testing::Network& net) {
+    if (!fault.empty()) return;
+    Checked c;
+    fault = runChecked(net.nblock, net.sblk, net.dblk, net.wgt, c);
+    if (!fault.empty()) fault += "\n" + net.text();
+    ++seen;
+  });
+  ASSERT_EQ(fault, "");
+  EXPECT_EQ(seen, testing::kNetworkCount);
 }
 
 TEST(ExactTears, RandomFlowsheetsOfUpToTwelveStreamsMatchBruteForce) {
