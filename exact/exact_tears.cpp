@@ -14,9 +14,8 @@ namespace floseq {
 
 namespace {
 
-// Deadline SECONDS from now; a budget too long to hold is as good as none.
-Deadline deadlineAfter(double seconds) {
-  const auto now = std::chrono::steady_clock::now();
+// Deadline SECONDS after NOW; a budget too long to hold is as good as none.
+Deadline deadlineAfter(Deadline now, double seconds) {
   if (!(seconds > 0)) return now;
   const double most = 1.0e9;  // about 30 years
   return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -26,7 +25,7 @@ Deadline deadlineAfter(double seconds) {
 }  // namespace
 
 ExactTears::ExactTears(const ExactSettings& settings)
-    : settings_(settings), deadline_(deadlineAfter(settings.seconds)) {}
+    : settings_(settings), left_(settings.seconds > 0 ? settings.seconds : 0.0) {}
 
 void ExactTears::hook(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, const Int& IGROUP,
                       const Int& ISLO, const Int& ISHI, Int* IORDB, Int* IMAP, const Int* ISTAT,
@@ -87,7 +86,11 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
   group.optimal = false;
   const Int boundBefore = group.lowerBound;
 
-  const TearProof proof = minimumTears(graph, searched, deadline_);
+  // The budget is spent by the proofs alone, range after range.
+  const auto start = std::chrono::steady_clock::now();
+  const TearProof proof = minimumTears(graph, searched, deadlineAfter(start, left_));
+  left_ -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (left_ < 0) left_ = 0;
   if (!proof.failure.empty()) failure(IGROUP, proof.failure.c_str(), false);
 
   bool changed = false;

@@ -5,7 +5,7 @@
 // (TEARHK).  ExactTears is that hook's context: for every range it takes the
 // streams that take part and their working weights (the weights the search
 // minimised), finds the lightest tear set with minimumTears under one time
-// budget for the whole run, and, when a lighter set than the search's is
+// budget for the whole run (the time the proofs take, summed), and, when a lighter set than the search's is
 // proven, puts the range in the topological order of the range without
 // those streams that keeps the search's order wherever it can (at each step
 // the ready block that stood earliest).  When the budget runs out first the
@@ -33,7 +33,7 @@ struct GroupTears {
 
 // Settings of exact mode.
 struct ExactSettings {
-  double seconds = 10.0;  // time budget for the whole run, >= 0
+  double seconds = 10.0;  // time budget of the proofs, summed over the run, >= 0
   // Traces: with DIAG >= 1 a trace "EXACT TEARS" of every range whose order
   // changed; with DIAG >= 7 also one line per range with its figures.  A
   // solver failure is written at every DIAG level.  The names are those of
@@ -48,7 +48,8 @@ struct ExactSettings {
 // The context of the hook; one per engine run.
 class ExactTears {
  public:
-  // Starts the budget's clock.
+  // The budget is spent only by the proofs, range after range (the tear
+  // search's own time does not count).
   explicit ExactTears(const ExactSettings& settings);
 
   // The TEARHK routine; CONTEXT is an ExactTears.  Never throws.
@@ -69,7 +70,7 @@ class ExactTears {
   void failure(Int IGROUP, const char* what, bool unproven);
 
   ExactSettings settings_;
-  Deadline deadline_;
+  double left_;  // seconds of the budget not yet spent
   std::vector<GroupTears> groups_;
 };
 
@@ -81,8 +82,8 @@ class ExactTears {
 //                  ExactTears::groups); empty when the work array was too
 //                  small.
 //
-// The time spent is at most the budget plus what one solver call takes to
-// notice its limit (well under a second).  Allocates; throws only
+// The time spent beyond SEQNET's own is at most the budget plus what a
+// solver call takes to notice its limit (well under a second).  Allocates; throws only
 // std::bad_alloc from the result itself.
 void sequenceExact(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
                    const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
