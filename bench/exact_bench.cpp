@@ -177,7 +177,7 @@ Figures runOnce(const Sheet& f, Int loopWeight, double budget) {
             diag = 0;
   const Int ut[1] = {0};
   Figures fig;
-  std::vector<GroupTears> groups;
+  std::vector<ExactGroup> groups;
   const auto t0 = std::chrono::steady_clock::now();
   if (budget >= 0) {
     ExactSettings settings;
@@ -195,7 +195,7 @@ Figures runOnce(const Sheet& f, Int loopWeight, double budget) {
     if (bpos[g] - bpos[g - 1] < 2) continue;  // one block: nothing to choose
     ++fig.groups;
     if (groups.empty()) continue;
-    const GroupTears& t = groups[static_cast<std::size_t>(g - 1)];
+    const ExactGroup& t = groups[static_cast<std::size_t>(g - 1)];
     fig.weight += t.weight, fig.bound += t.lowerBound;
     fig.optimal += t.optimal ? 1 : 0;
   }

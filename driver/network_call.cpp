@@ -70,12 +70,12 @@ void callEngine(RunState& st) {
     exact.SDNAME = st.SDNAME.data();
     exact.BDNAME = st.BDNAME.data();
     exact.NWBNAM = nwbnam;
-    std::vector<GroupTears> groups;
+    std::vector<ExactGroup> groups;
     sequenceExact(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(),
                   st.IPARAM, st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(),
                   nwbnam, lwork, st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(),
                   st.NGROUP, st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, exact, groups);
-    for (const GroupTears& g : groups) st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
+    for (const ExactGroup& g : groups) st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
     return;
   }
 #endif

@@ -60,7 +60,7 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
   View1<const Int> ISTAT(ISTAT_), SBLK(SBLK_), DBLK(DBLK_), IWGTS(IWGTS_);
   if (IGROUP < 1 || ISHI <= ISLO) return;
   if (static_cast<Int>(groups_.size()) < IGROUP) groups_.resize(static_cast<std::size_t>(IGROUP));
-  GroupTears& group = groups_[IGROUP - 1];
+  ExactGroup& group = groups_[IGROUP - 1];
 
   // The range as a graph of its own: block at position p is ISLO + local.
   const auto inRange = [&](Int b) {
@@ -163,8 +163,8 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
   }
 }
 
-std::vector<GroupTears> ExactTears::groups(Int NGROUP) const {
-  std::vector<GroupTears> out(static_cast<std::size_t>(NGROUP > 0 ? NGROUP : 0));
+std::vector<ExactGroup> ExactTears::groups(Int NGROUP) const {
+  std::vector<ExactGroup> out(static_cast<std::size_t>(NGROUP > 0 ? NGROUP : 0));
   for (std::size_t g = 0; g < out.size() && g < groups_.size(); ++g) out[g] = groups_[g];
   return out;
 }
@@ -174,7 +174,7 @@ void sequenceExact(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const
                    const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
                    Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP,
                    Int& NGROUP, Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED,
-                   const ExactSettings& SETTINGS, std::vector<GroupTears>& GROUPS) {
+                   const ExactSettings& SETTINGS, std::vector<ExactGroup>& GROUPS) {
   ExactTears exact(SETTINGS);
   SEQNEX(NBLOCK, NSTREAM, SBLK, DBLK, IWGT, IPARAM, NUTEAR, IUTEAR, SDNAME, BDNAME, NWBNAM,
          LWORK, IWORK, ILO, IHI, IORDB, IMAP, NGROUP, IBPOS, IDGCHN, IDIAG, NWNEED,
@@ -183,7 +183,7 @@ void sequenceExact(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const
   if (NWNEED == 0) GROUPS = exact.groups(NGROUP);
 }
 
-Int gapTenths(const GroupTears& group) {
+Int gapTenths(const ExactGroup& group) {
   if (group.weight <= group.lowerBound || group.weight <= 0) return 0;
   const __int128 diff = static_cast<__int128>(group.weight) - group.lowerBound;
   const __int128 tenths = (diff * 1000 + group.weight - 1) / group.weight;

@@ -24,7 +24,7 @@
 namespace floseq {
 
 // How good the tears of one group are.  The weights are working weights.
-struct GroupTears {
+struct ExactGroup {
   Int weight = 0;      // sum of the working weights of the group's tears
   Int lowerBound = 0;  // proven: no tear set of the group weighs less
   bool optimal = true;  // lowerBound == weight
@@ -60,7 +60,7 @@ class ExactTears {
   // The result of groups 1..NGROUP (entry g-1 for group g).  A group whose
   // ranges were never searched (one block, or cut apart by user tears) has
   // weight 0, bound 0 and is optimal.
-  std::vector<GroupTears> groups(Int NGROUP) const;
+  std::vector<ExactGroup> groups(Int NGROUP) const;
 
  private:
   void range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, Int* IORDB, Int* IMAP,
@@ -71,7 +71,7 @@ class ExactTears {
 
   ExactSettings settings_;
   double left_;  // seconds of the budget not yet spent
-  std::vector<GroupTears> groups_;
+  std::vector<ExactGroup> groups_;
 };
 
 // SEQNET in exact mode.  The first 22 arguments are those of SEQNET
@@ -90,11 +90,11 @@ void sequenceExact(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const
                    const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
                    Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP,
                    Int& NGROUP, Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED,
-                   const ExactSettings& SETTINGS, std::vector<GroupTears>& GROUPS);
+                   const ExactSettings& SETTINGS, std::vector<ExactGroup>& GROUPS);
 
 // The gap of a group in tenths of a percent, rounded up so that a group that
 // is not proven optimal never shows 0.0: ceil(1000 * (weight - bound) /
 // weight); 0 when weight <= bound.
-Int gapTenths(const GroupTears& group);
+Int gapTenths(const ExactGroup& group);
 
 }  // namespace floseq

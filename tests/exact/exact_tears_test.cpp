@@ -238,7 +238,7 @@ std::string runChecked(Int nb, const V& sblk, const V& dblk, const V& wgt, Check
          bd.data(), nwbnam, lwork, work.data(), lo, nb, order.data(), map.data(), ngroup,
          bpos.data(), chan, diag, nwneed, &Checked::hook, &c);
   if (!c.failure.empty()) return c.failure;
-  for (const GroupTears& g : c.exact.groups(ngroup)) {
+  for (const ExactGroup& g : c.exact.groups(ngroup)) {
     if (!g.optimal || g.lowerBound != g.weight) return "group not proven optimal";
   }
   return "";
@@ -324,17 +324,17 @@ TEST(ExactTears, ALighterSetTakesTheOrderThatKeepsTheSearchsWherePossible) {
   Checked c;
   ASSERT_EQ(runChecked(6, s, d, w, c, 0), "");
   EXPECT_EQ(c.lighter, 1);
-  const std::vector<GroupTears> groups = c.exact.groups(2);
+  const std::vector<ExactGroup> groups = c.exact.groups(2);
   EXPECT_EQ(groups[1].weight, 6);
   EXPECT_TRUE(groups[1].lighter);
 }
 
 TEST(ExactTears, GapIsRoundedUpToATenthOfAPercent) {
-  EXPECT_EQ(gapTenths(GroupTears{8, 6, false, false}), 250);
-  EXPECT_EQ(gapTenths(GroupTears{3, 2, false, false}), 334);   // 33.33..% -> 33.4%
-  EXPECT_EQ(gapTenths(GroupTears{10000, 9999, false, false}), 1);  // 0.01% -> 0.1%
-  EXPECT_EQ(gapTenths(GroupTears{5, 5, true, false}), 0);
-  EXPECT_EQ(gapTenths(GroupTears{0, 0, true, false}), 0);
+  EXPECT_EQ(gapTenths(ExactGroup{8, 6, false, false}), 250);
+  EXPECT_EQ(gapTenths(ExactGroup{3, 2, false, false}), 334);   // 33.33..% -> 33.4%
+  EXPECT_EQ(gapTenths(ExactGroup{10000, 9999, false, false}), 1);  // 0.01% -> 0.1%
+  EXPECT_EQ(gapTenths(ExactGroup{5, 5, true, false}), 0);
+  EXPECT_EQ(gapTenths(ExactGroup{0, 0, true, false}), 0);
 }
 
 }  // namespace
