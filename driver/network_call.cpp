@@ -64,7 +64,7 @@ void callEngine(RunState& st) {
 #ifdef FLOSEQ_EXACT_BUILT
   if (st.exactTears) {
     ExactSettings exact;
-    exact.seconds = st.tearTime > 0 ? static_cast<double>(st.tearTime) : 0.0;
+    exact.seconds = st.tearTime > 0 ? st.tearTime : 0.0;
     exact.diagChannel = st.diagChannel;
     exact.diag = st.DIAG;
     exact.SDNAME = st.SDNAME.data();

@@ -166,7 +166,7 @@ void tearTimeToken(RunState& st, LineScan& ls) {
     hold(" Invalid number in OPTION line");
     return;
   }
-  st.tearTime = v;
+  st.tearTime = static_cast<double>(v);
   if (ls.ntext - 9 > 8) hold(" Number longer than 8 characters is cut");
 }
 

@@ -45,7 +45,7 @@ struct RunState {
     bool optimal = true;
   };
   bool exactTears = false;
-  Int tearTime = 10;
+  double tearTime = 10;       // seconds of the proofs (TEARTIME=)
   std::vector<std::string> tearTimeMessages;  // held back until exact tears are known
   std::vector<GroupGap> groupGaps;
 
