@@ -92,4 +92,20 @@ Line& Line::diagName(const Int* entry) {
   return *this;
 }
 
+void dumpArray(const Int& CHANNEL, std::string_view LABEL, const Int* V, const Int& N) {
+  View1<const Int> A(V);
+  writeLine(CHANNEL, "");
+  Line line;
+  line.text(LABEL);
+  for (Int i = 1; i <= N; ++i) {
+    if (i > 1 && (i - 1) % 10 == 0) {
+      line.writeTo(CHANNEL);
+      line = Line();
+      line.blanks(5);
+    }
+    line.num(A[i], 7);
+  }
+  line.writeTo(CHANNEL);
+}
+
 }  // namespace floseq

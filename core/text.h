@@ -34,6 +34,12 @@ Int packNameWord(const char* four);
 // characters of each of the two words ENTRY[0] and ENTRY[1].
 void putDiagName(char* dst, const Int* entry);
 
+// Writes a labelled array dump to CHANNEL: an empty line, then LABEL (5
+// characters) followed by the first ten of the N values V(1..N), each
+// right-aligned in 7 columns (7 asterisks when too wide); further values on
+// lines beginning with 5 blanks, ten to a line. N = 0 gives the label alone.
+void dumpArray(const Int& CHANNEL, std::string_view LABEL, const Int* V, const Int& N);
+
 class Line {
  public:
   static constexpr std::size_t kCapacity = 512;

@@ -32,20 +32,7 @@ void writeUsage(std::FILE* f) {
 
 int main(int argc, char** argv) {
   floseq::prepareProcess();
-  const int nargs = argc - 1;
-  if (const int status = floseq::answerInfoArgument(nargs, argv + 1, "floseq-dot", writeUsage);
-      status >= 0) {
-    return status;
-  }
-  if (nargs < 1 || nargs > 2) {
-    writeUsage(stderr);
-    return 1;
-  }
   // The diagnostics go to the null device, as in floseq without a third argument.
-  floseq::RunFiles files;
-  int status = floseq::openRunFiles(nargs, argv + 1, files, stderr);
-  if (status != 0) return status;
-  status = floseq::runFloseq(files, floseq::writeDotReport);
-  floseq::closeRunFiles(files);
-  return status;
+  return floseq::commandMain(argc - 1, argv + 1, 2, "floseq-dot", writeUsage,
+                             floseq::writeDotReport);
 }

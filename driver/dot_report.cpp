@@ -3,40 +3,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver/messages.h"
+#include "driver/name_tables.h"
 #include "driver/report.h"
 #include "core/text.h"
 
 namespace floseq {
 
 namespace {
-
-// Length of the well-formed UTF-8 character at T[I] that a label may show
-// (U+00A0 and above, no surrogate, not U+FFFE or U+FFFF), or 0.
-std::size_t utf8Length(std::string_view t, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
-  const unsigned char c = byte(i);
-  std::size_t n = 0;
-  char32_t cp = 0, least = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F, least = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F, least = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > t.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < least || cp < 0xA0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
-      cp == 0xFFFE || cp == 0xFFFF) {
-    return 0;
-  }
-  return n;
-}
 
 // One line of DOT text, built piece by piece.
 class DotLine {
@@ -74,7 +48,7 @@ std::string dotQuoted(std::string_view text) {
     } else if (c >= 0x20 && c < 0x7F) {
       q += static_cast<char>(c);
       ++i;
-    } else if (const std::size_t n = utf8Length(text, i); n > 0) {
+    } else if (const std::size_t n = shownUtf8Length(text, i); n > 0) {
       q.append(text.substr(i, n));
       i += n;
     } else {

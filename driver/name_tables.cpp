@@ -74,4 +74,14 @@ void DIAGNM(const char& LETTER, const Int& IDGCHN, const Int& COUNT, const char*
   }
 }
 
+Int trimmedLength(const char* text, Int len) {
+  while (len > 0 && text[len - 1] == ' ') --len;
+  return len;
+}
+
+std::string_view shownName(const char* name) {
+  const Int len = trimmedLength(name, NAMLEN);
+  return len == 0 ? std::string_view(" ") : std::string_view(name, static_cast<std::size_t>(len));
+}
+
 }  // namespace floseq

@@ -5,6 +5,8 @@
 // characters, letter case significant.
 #pragma once
 
+#include <string_view>
+
 #include "driver/run_state.h"
 
 namespace floseq {
@@ -49,5 +51,12 @@ void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, cha
 // the name without trailing blanks (a single blank for an all-blank name).
 void DIAGNM(const char& LETTER, const Int& IDGCHN, const Int& COUNT, const char* NAMES,
             Int* DNAME);
+
+// Length of the first LEN characters of TEXT without trailing blanks.
+Int trimmedLength(const char* text, Int len);
+
+// A name of the name tables as users see it: without trailing blanks, and a
+// single blank when it is all blanks.
+std::string_view shownName(const char* name);
 
 }  // namespace floseq

@@ -2,7 +2,6 @@
 
 #include "driver/messages.h"
 #include "driver/name_tables.h"
-#include "driver/reader.h"
 #include "engine/seqnet.h"
 #include "core/text.h"
 #ifdef FLOSEQ_EXACT_BUILT
@@ -10,22 +9,6 @@
 #endif
 
 namespace floseq {
-
-void dumpArray(const Int& CHANNEL, std::string_view LABEL, const Int* V, const Int& N) {
-  View1<const Int> A(V);
-  writeLine(CHANNEL, "");
-  Line line;
-  line.text(LABEL);
-  for (Int i = 1; i <= N; ++i) {
-    if (i > 1 && (i - 1) % 10 == 0) {
-      line.writeTo(CHANNEL);
-      line = Line();
-      line.blanks(5);
-    }
-    line.num(A[i], 7);
-  }
-  line.writeTo(CHANNEL);
-}
 
 int checkCapacity(const RunState& st) {
   const bool streams = st.NSTREAM > MXSTRM, blocks = st.NBLOCK > MXUNIT;
@@ -39,7 +22,7 @@ int checkCapacity(const RunState& st) {
     l.text(" Number of blocks").num(st.NBLOCK, 5).text(" exceeds").num(MXUNIT, 5);
     reportError(st, {l.view(), " Please rebuild floseq with larger MXUNIT"});
   }
-  return streams || blocks ? 5 : 0;
+  return streams || blocks ? STATUS_CAPACITY : STATUS_NORMAL;
 }
 
 void buildDiagNames(RunState& st) {
@@ -83,14 +66,6 @@ void callEngine(RunState& st) {
          st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(), nwbnam, lwork,
          st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,
          st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED);
-}
-
-int readAndSequence(RunState& st, std::FILE* in) {
-  if (const int status = readNetwork(st, in); status != 0) return status;
-  if (const int status = checkCapacity(st); status != 0) return status;
-  buildDiagNames(st);
-  callEngine(st);
-  return 0;
 }
 
 }  // namespace floseq

@@ -57,7 +57,11 @@ bool readNumber(const char* TEXT, Int& VALUE) {
   return true;
 }
 
-int readLine(std::FILE* in, char* LINE, bool& LONGER) {
+namespace {
+
+// readLine, with the bytes PENDING[0..NPENDING-1] read before those of IN.
+int readLineAfter(std::FILE* in, const unsigned char* pending, int npending, char* LINE,
+                  bool& LONGER) {
   std::memset(LINE, ' ', LINLEN);
   LONGER = false;
   Int len = 0;
@@ -70,7 +74,7 @@ int readLine(std::FILE* in, char* LINE, bool& LONGER) {
     }
   };
   for (;;) {
-    const int c = std::getc(in);
+    const int c = npending > 0 ? (--npending, *pending++) : std::getc(in);
     if (c == EOF) {
       if (std::ferror(in)) return -1;
       return any ? 1 : 0;
@@ -88,6 +92,12 @@ int readLine(std::FILE* in, char* LINE, bool& LONGER) {
       put(c);
     }
   }
+}
+
+}  // namespace
+
+int readLine(std::FILE* in, char* LINE, bool& LONGER) {
+  return readLineAfter(in, nullptr, 0, LINE, LONGER);
 }
 
 namespace {
@@ -117,6 +127,17 @@ void addUserTear(RunState& st, Int n, const char* name) {
   } else {
     reportError(st, {" User tear list is full, ignored " + trimmed(name)});
   }
+}
+
+// The line as it is shown under a message about it: four blanks, then the
+// first SCAN characters of LINE (the scan length drops trailing blanks).
+// BUF needs room for 4 + LINLEN characters.
+std::string_view echoLine(char* buf, const char* line, Int scan) {
+  if (scan < 0) scan = 0;
+  if (scan > LINLEN) scan = LINLEN;
+  std::memset(buf, ' ', 4);
+  std::memcpy(buf + 4, line, static_cast<std::size_t>(scan));
+  return std::string_view(buf, static_cast<std::size_t>(4 + scan));
 }
 
 // One line of the file being applied, with the text shown under its messages.
@@ -282,15 +303,31 @@ void readOneLine(RunState& st, char* line, bool longer) {
 int readNetwork(RunState& st, std::FILE* in) {
   char line[LINLEN];
   bool longer = false;
-  for (;;) {
-    const int r = readLine(in, line, longer);
+  // A UTF-8 byte order mark (as Windows editors write it) at the very start
+  // of the file is not part of the first line; other bytes read in looking
+  // for it are.
+  static constexpr unsigned char BOM[3] = {0xEF, 0xBB, 0xBF};
+  unsigned char start[3];
+  int nstart = 0;
+  while (nstart < 3) {
+    const int c = std::getc(in);
+    if (c == EOF) break;
+    start[nstart++] = static_cast<unsigned char>(c);
+    if (start[nstart - 1] != BOM[nstart - 1]) break;
+  }
+  if (nstart == 3 && start[2] == BOM[2]) nstart = 0;
+  for (bool first = true;; first = false) {
+    const int r =
+        first ? readLineAfter(in, start, nstart, line, longer) : readLine(in, line, longer);
     if (r == 0) {
       finishOptions(st);
-      return 0;
+      return STATUS_NORMAL;
     }
     if (r < 0) {
-      reportError(st, {" Error reading input file " + st.inName});
-      return 2;
+      std::string text = " Error reading input file ";
+      text += st.inName;
+      reportError(st, {text});
+      return STATUS_INPUT;
     }
     readOneLine(st, line, longer);
   }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "driver/name_tables.h"
 #include "driver/run_state.h"
 
 namespace floseq {
@@ -47,8 +48,10 @@ int readLine(std::FILE* in, char* LINE, bool& LONGER);
 
 // Reads the whole input file into ST (names, stream arrays, user tears,
 // IPARAM, DIAG, case folding), reporting faulty lines with the error report
-// rule and going on. Returns 0 at the end of the file; when reading fails,
-// reports " Error reading input file NAME" and returns 2.
+// rule and going on. A UTF-8 byte order mark (EF BB BF) at the very start of
+// the file is skipped; anywhere else those bytes are ordinary characters.
+// Returns STATUS_NORMAL at the end of the file; when reading fails, reports
+// " Error reading input file NAME" and returns STATUS_INPUT.
 int readNetwork(RunState& st, std::FILE* in);
 
 // Applies one line record (as read, before case folding) to ST. LONGER tells

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/network_call.h"
+#include "driver/name_tables.h"
 #include "core/text.h"
 
 namespace floseq {

@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "driver/command_line.h"
 #include "driver/messages.h"
 #include "driver/network_call.h"
+#include "driver/progress_line.h"
+#include "driver/reader.h"
 #include "driver/report.h"
+#include "core/progress.h"
 #include "core/text.h"
 
 namespace floseq {
@@ -20,53 +24,113 @@ Int chooseChannel(Int after) {
   return after + 101;
 }
 
+// The channels of one run: attached when it starts, given back as they were
+// found when it ends.
+class RunChannels {
+ public:
+  RunChannels(RunState& st, const RunFiles& files) {
+    attach(0, files.errors);
+    const Int input = chooseChannel(7);
+    attach(input, files.input);
+    st.outChannel = files.outputIsStdout ? 6 : chooseChannel(input);
+    attach(st.outChannel, files.output);
+    // Without a diagnostics file the channel stays unattached, so listings,
+    // dumps and traces go nowhere (channel 0 would be standard error).
+    st.diagChannel = chooseChannel(st.outChannel);
+    attach(st.diagChannel, files.diagnostics);
+  }
+  ~RunChannels() {
+    for (int i = count_ - 1; i >= 0; --i) attachChannel(saved_[i].channel, saved_[i].file);
+  }
+  RunChannels(const RunChannels&) = delete;
+  RunChannels& operator=(const RunChannels&) = delete;
+
+ private:
+  struct Saved {
+    Int channel;
+    std::FILE* file;
+  };
+  void attach(Int channel, std::FILE* file) {
+    saved_[count_++] = {channel, channelFile(channel)};
+    attachChannel(channel, file);
+  }
+  Saved saved_[4];
+  int count_ = 0;
+};
+
+// Makes CELL the progress cell of the calling thread while it lives.
+class ProgressOfThisThread {
+ public:
+  explicit ProgressOfThisThread(Progress& cell) : outer_(runProgress) { runProgress = &cell; }
+  ~ProgressOfThisThread() { runProgress = outer_; }
+  ProgressOfThisThread(const ProgressOfThisThread&) = delete;
+  ProgressOfThisThread& operator=(const ProgressOfThisThread&) = delete;
+
+ private:
+  Progress* outer_;
+};
+
 bool flushFailed(std::FILE* f) { return f != nullptr && (std::fflush(f) != 0 || std::ferror(f)); }
 
 }  // namespace
 
-int runFloseq(const RunFiles& files, ReportWriter write) {
-  auto st = std::make_unique<RunState>();
-  st->inName = files.inName;
-  st->outName = files.outputIsStdout ? "STDOUT" : files.outName;
-  st->diagName = files.diagName;
+int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
+  st.inName = files.inName;
+  st.outName = files.outputIsStdout ? std::string_view("STDOUT") : std::string_view(files.outName);
+  st.diagName = files.diagName;
+  st.errorsOnTerminal = isTerminal(files.errors);
+  const RunChannels channels(st, files);
 
-  attachChannel(0, files.errors);
-  const Int inChannel = chooseChannel(7);
-  attachChannel(inChannel, files.input);
-  if (files.outputIsStdout) {
-    st->outChannel = 6;
-    attachChannel(6, files.output);
-  } else {
-    st->outChannel = chooseChannel(inChannel);
-    attachChannel(st->outChannel, files.output);
+  noteStage(STAGE_READING);
+  int status = readNetwork(st, files.input);
+  if (status == STATUS_NORMAL) status = checkCapacity(st);
+  if (status == STATUS_NORMAL) {
+    noteStage(STAGE_SEQUENCING);
+    buildDiagNames(st);
+    callEngine(st);
+    noteStage(STAGE_REPORT);
+    write(st);
   }
-  // Without a diagnostics file the channel stays unattached, so listings,
-  // dumps and traces go nowhere (channel 0 would be standard error).
-  st->diagChannel = chooseChannel(st->outChannel);
-  attachChannel(st->diagChannel, files.diagnostics);
-
-  int status = readAndSequence(*st, files.input);
-  if (status == 0) write(*st);
 
   // A report or diagnostics that could not be written wholly is a failure.
   const bool outFailed = flushFailed(files.output);
-  if (outFailed) reportError(*st, {" Error writing output file " + st->outName});
+  if (outFailed) {
+    std::string text = " Error writing output file ";
+    text += st.outName;
+    reportError(st, {text});
+  }
   const bool diagFailed = flushFailed(files.diagnostics);
   if (diagFailed) {
-    writeLine(0, "");
-    writeLine(0, " Error writing diagnostics file " + st->diagName);
+    std::string text = " Error writing diagnostics file ";
+    text += st.diagName;
+    reportOnStandardError(st, {text});  // not to the file that failed
   }
-  if (status == 0) status = outFailed ? 3 : (diagFailed ? 4 : 0);
   if (files.errors != nullptr) std::fflush(files.errors);
+  if (status != STATUS_NORMAL) return status;
+  return outFailed ? STATUS_OUTPUT : (diagFailed ? STATUS_DIAGNOSTICS : STATUS_NORMAL);
+}
 
-  attachChannel(st->diagChannel, nullptr);
-  if (st->outChannel != 6) attachChannel(st->outChannel, nullptr);
-  attachChannel(inChannel, nullptr);
-  attachChannel(6, stdout);
-  attachChannel(0, stderr);
-  return status;
+int runFloseq(const RunFiles& files, ReportWriter write) {
+  auto st = std::make_unique<RunState>();
+  return runFloseq(*st, files, write);
 }
 
 int runFloseq(const RunFiles& files) { return runFloseq(files, writeReport); }
+
+int runCommand(int nargs, char** args, ReportWriter write) {
+  // Everything the run needs is allocated before a file is opened for
+  // writing, so that a shortage of memory leaves every file as it was.
+  auto st = std::make_unique<RunState>();
+  auto files = std::make_unique<CommandFiles>();
+  int status = openRunFiles(nargs, args, *files, stderr);
+  if (status != STATUS_NORMAL) return status;
+  {
+    Progress progress;
+    const ProgressOfThisThread noted(progress);
+    const ProgressLine line(progress, files->run.errors);
+    status = runFloseq(*st, files->run, write);
+  }
+  return closeRunFiles(*files, status);
+}
 
 }  // namespace floseq

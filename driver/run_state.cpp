@@ -19,14 +19,4 @@ RunState::RunState()
   for (Int k = 0; k < NPARAM; ++k) IPARAM[k] = start[k];
 }
 
-Int trimmedLength(const char* text, Int len) {
-  while (len > 0 && text[len - 1] == ' ') --len;
-  return len;
-}
-
-std::string_view shownName(const char* name) {
-  const Int len = trimmedLength(name, NAMLEN);
-  return len == 0 ? std::string_view(" ") : std::string_view(name, static_cast<std::size_t>(len));
-}
-
 }  // namespace floseq

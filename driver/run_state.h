@@ -29,6 +29,15 @@ inline constexpr Int NAMLEN = 64;   // characters of a token and of a name
 inline constexpr Int NPARAM = 10;   // settable slots of the PARAM: line
 inline constexpr Int NWBNAM = 2;    // words of one diagnostic name entry
 
+// Exit statuses of floseq and floseq-dot.
+inline constexpr int STATUS_NORMAL = 0;       // the report was written
+inline constexpr int STATUS_USAGE = 1;        // wrong number of arguments: the help text
+inline constexpr int STATUS_INPUT = 2;        // the input file cannot be opened or read
+inline constexpr int STATUS_OUTPUT = 3;       // the report cannot be opened or written
+inline constexpr int STATUS_DIAGNOSTICS = 4;  // the diagnostics file cannot be opened or written
+inline constexpr int STATUS_CAPACITY = 5;     // more streams or blocks than floseq was built for
+inline constexpr int STATUS_MEMORY = 6;       // not enough memory (or another failure of the run)
+
 struct RunState {
   RunState();  // allocates at capacity and sets the start-up defaults
 
@@ -72,20 +81,15 @@ struct RunState {
   Int NGROUP = 0;
   Int NWNEED = 0;
 
-  // Channels and the file names shown in messages.
+  // Channels, and the file names shown in messages (they view the names
+  // the files were opened under, which outlive the run).
   Int outChannel = 6;   // the report
   Int diagChannel = 0;  // 0 while no diagnostics file is open
-  std::string inName, outName, diagName;
+  bool errorsOnTerminal = false;  // standard error is a terminal
+  std::string_view inName, outName, diagName;
 
   char* streamName(Int n) { return SNAME.data() + (n - 1) * NAMLEN; }
   char* blockName(Int b) { return BNAME.data() + (b - 1) * NAMLEN; }
 };
-
-// Length of the first LEN characters of TEXT without trailing blanks.
-Int trimmedLength(const char* text, Int len);
-
-// A name of the name tables as users see it: without trailing blanks, and a
-// single blank when it is all blanks.
-std::string_view shownName(const char* name);
 
 }  // namespace floseq

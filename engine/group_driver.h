@@ -71,7 +71,9 @@ using TEARHK = void (*)(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, co
 // Groups of one block are left alone: no scaling, no tear search, their
 // streams keep the weights as read.  Writes nothing to any file itself.
 //
-// Arguments (arrays numbered from 1; NB = NBLOCK, NS = NSTREAM):
+// Arguments (arrays numbered from 1; NB = NBLOCK, NS = NSTREAM).  Each
+// (work) argument is a slice of SEQNET's work array; what it holds in each
+// phase is in the work-array map (engine/seqnet.cpp).
 //
 //   NBLOCK  (in)     Number of blocks.  NB < 1: nothing is done.
 //   NSTREAM (in)     Number of streams.
@@ -85,29 +87,24 @@ using TEARHK = void (*)(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, co
 //   SBLK    (in)     Length NS.  Source block of each stream, 0 = none.
 //   DBLK    (in)     Length NS.  Destination block of each stream, 0 = none.
 //   IWGT    (in)     Length NS.  Weight of each stream as read.
-//   IWB1    (work)   Length NB.  Visit stack of LOOPFN; TEARSR scratch.
-//   IWB2    (work)   Length NB.  Visit numbers of PARTIT, scan offsets of
-//                    LOOPFN; TEARSR scratch.
+//   IWB1    (work)   Length NB.
+//   IWB2    (work)   Length NB.
 //   IEFRST  (work)   Length NB.  Adjacency: first edge of each block.
 //   IECNT   (work)   Length NB.  Adjacency: edge count of each block.
 //   IELIST  (work)   Length NS.  Adjacency: the edge list.
-//   IWB5    (work)   Length NB.  Low links of PARTIT, block states of
-//                    LOOPFN; TEARSR scratch.
-//   IWB6    (work)   Length NB.  Path of LOOPFN; TEARSR scratch.
-//   LPCNT   (work)   Length NS.  Loop count of each edge position of the
-//                    group being treated; TEARSR scratch.
-//   IWB7    (work)   Length NB.  Walk parents of PARTIT; TEARSR scratch.
+//   IWB5    (work)   Length NB.
+//   IWB6    (work)   Length NB.
+//   LPCNT   (work)   Length NS.  Loop count of each edge position.
+//   IWB7    (work)   Length NB.
 //   IPARAM  (in)     Length >= 5.  Entries 2, 3, 4 (stream_weight,
 //                    loop_weight, max_loop) are read here; the whole array
 //                    goes on to TEARSR, which reads entries 1 and 5.
-//   IWS3    (work)   Length NS.  Set to 0 and used as the all-zero skip list
-//                    of the first partition; TEARSR scratch afterwards.
-//   IWS4    (work)   Length NS.  TEARSR scratch.
+//   IWS3    (work)   Length NS.
+//   IWS4    (work)   Length NS.
 //   SDNAME  (in)     2*NS words.  Stream diagnostic names, for TEARSR traces.
 //   BDNAME  (in)     NWBNAM*NB words.  Block diagnostic names, for traces.
 //   NWBNAM  (in)     Words per BDNAME entry.
-//   IWB8    (work)   Length NB.  Scan state and new order of PARTIT;
-//                    TEARSR scratch.
+//   IWB8    (work)   Length NB.
 //   NUTEAR  (in)     Number of entries of IUTEAR, >= 0.
 //   IUTEAR  (in)     Length NUTEAR.  User tears by stream number; the
 //                    absolute value of each entry is used, entries whose
@@ -133,8 +130,8 @@ using TEARHK = void (*)(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, co
 //                    group g, g = 1..NGROUP, and IBPOS(NGROUP+1) = IHI+1;
 //                    the entries past NGROUP+1 hold what the partition's
 //                    component stack left there.
-//   IWB9    (work)   Length NB.  TEARSR scratch.
-//   IWB10   (work)   Length NB.  TEARSR scratch.
+//   IWB9    (work)   Length NB.
+//   IWB10   (work)   Length NB.
 //   ISUBR   (work)   Length NB.  Starts of the sub-ranges of the group being
 //                    treated, relative to its first position (1 first).
 //   IDGCHN  (in)     Diagnostics channel, handed to TEARSR.

@@ -1,9 +1,77 @@
 #include "engine/seqnet.h"
 
+#include <cstdint>
+
 #include "engine/group_driver.h"
+#include "engine/work_gaps.h"
 
 namespace floseq {
 
+// The work array.  IWORK is carved into eighteen slices, eleven of NB =
+// NBLOCK words and seven of NS = NSTREAM words, in the order of the table,
+// and SEQGRP receives them under these names.  The table gives the role of
+// each slice in each phase of a run; a name in capitals is the argument of
+// the routine of that phase that the slice is passed as.
+//
+//   slice  words partition    loop count   driver       tear search  move eval.   redundant
+//   IWB1   NB    -            LPVIS        -            work order   work order   LISTIN/OUT
+//   IWB2   NB    IVISIT       LPSCAN       -            snapshot     -            IVISIT
+//   IEFRST NB    adj: first   adj: first   adj: first   out: first   out: first   succ: first
+//   IECNT  NB    adj: count   adj: count   adj: count   out: count   out: count   succ: count
+//   IWB5   NB    LOWLNK       LPSTAT       -            in: first    in: first    ISTART (1)
+//   IWB6   NB    -            LPPATH       -            in: count    in: count    LOWLNK
+//   IWB7   NB    IPARNT       -            -            net flows    scratch      -
+//   IWB8   NB    ISCAN        -            -            -            -            ISCAN
+//   IWB9   NB    -            -            -            set to 0     outflow (2)  IPARNT
+//   IWB10  NB    -            -            -            set to 0     inflow (2)   -
+//   ISUBR  NB    ISTART (3)   -            sub-ranges   -            -            -
+//   IELIST NS    adj: list    adj: list    adj: list    out: streams out: streams succ: list
+//   LPCNT  NS    -            LPCNT        loop counts  in: streams  in: streams  -
+//   IWS3   NS    ISKIP (4)    -            set to 0     segments     scratch      -
+//   IWS4   NS    -            -            -            segments     scratch      tear list
+//   IWGTS  NS    -            -            weights (5)  read         read         read
+//   IUMARK NS    -            -            marks (5)    -            -            -
+//   ISTAT  NS    ISKIP (6)    ISKIP        states (5)   read         -            read
+//   free   LWORK - IND_FREE + 1: beyond the need: free; no routine uses it.
+//
+// The phases.  SEQGRP's own: partition (ADJLST and PARTIT: the groups of
+// ILO..IHI, then the sub-ranges of each group whose user tears were cut),
+// loop count (ADJLST and LOOPFN, for each group of two or more blocks) and
+// driver (merging parallel streams, scaling the weights, cutting the user
+// tears).  Then, for every sub-range of two or more blocks: tear search
+// (TEARSR with its start order and traces), move eval. (TEAREV, called by
+// TEARSR for every block of every sweep) and redundant (removeRedundantTears
+// and its PARTIT tests).
+//
+// The entries.  adj: the adjacency ADJLST builds (IEFRST the first entry of
+// each block, IECNT its number of entries, IELIST the entries: destination
+// blocks for partition and loop count, stream numbers for driver).  out, in:
+// the out-stream and in-stream adjacency of the tear search (stream numbers).
+// succ: the successor lists of the redundant tear step (destination blocks).
+// PARTIT: LOWLNK low links, IVISIT visit numbers, ISCAN edges left to scan
+// (at the end the new order), IPARNT walk parents, ISTART group starts,
+// LISTIN/LISTOUT the blocks to split.  LOOPFN: LPSTAT block states, LPVIS
+// visit stack, LPPATH the path, LPSCAN edges scanned, LPCNT loop count of
+// each edge.  work order: the working order of the tear search; snapshot: the
+// order at the start of a sweep; net flows and segments (the current and the
+// next segment list): the start order's.  "read" means read and never
+// written; "-" not used.
+//   (1) PARTIT's group starts, not used.
+//   (2) the move's weight accumulators; 0 for every block between two calls.
+//   (3) when a group is split; the first partition writes IBPOS instead.
+//   (4) the first partition's skip list, all 0.
+//   (5) kept for the whole run.
+//   (6) every partition after the first.
+// A slice carries nothing from one phase to the next but the loop counts
+// (loop count to driver), the adjacency of the tear search (to move eval.
+// and, rewritten as successor lists, to redundant), and (5).
+//
+// In a build with AddressSanitizer, when LWORK has room for them, a gap of
+// kWorkGap poisoned words stands before every slice and after the last one
+// (engine/work_gaps.h); the slices keep their order and lengths, and the
+// free words start after the last gap.  The gaps are made addressable again
+// before SEQNET returns.  In every other build the slices lie back to back
+// from IWORK(1) on.
 void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
             const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
             const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
@@ -19,36 +87,49 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
   }
   NWNEED = 0;
 
-  // Eleven block arrays, then seven stream arrays, back to back.
-  Int* next = IWORK;
-  auto carve = [&next](Int words) {
-    Int* slice = next;
-    next += words;
-    return slice;
-  };
-  Int* IWB1 = carve(NB);
-  Int* IWB2 = carve(NB);
-  Int* IEFRST = carve(NB);
-  Int* IECNT = carve(NB);
-  Int* IWB5 = carve(NB);
-  Int* IWB6 = carve(NB);
-  Int* IWB7 = carve(NB);
-  Int* IWB8 = carve(NB);
-  Int* IWB9 = carve(NB);
-  Int* IWB10 = carve(NB);
-  Int* ISUBR = carve(NB);
-  Int* IELIST = carve(NS);
-  Int* LPCNT = carve(NS);
-  Int* IWS3 = carve(NS);
-  Int* IWS4 = carve(NS);
-  Int* IWGTS = carve(NS);
-  Int* IUMARK = carve(NS);
-  Int* ISTAT = carve(NS);
+  constexpr Int kSlices = 18;
+  const bool aligned = reinterpret_cast<std::uintptr_t>(IWORK) % sizeof(Int) == 0;
+  const Int G = aligned && LWORK - need >= (kSlices + 1) * kWorkGap ? kWorkGap : 0;
 
-  SEQGRP(NBLOCK, NSTREAM, ILO, IHI, IORDB, IMAP, SBLK, DBLK, IWGT, IWB1, IWB2, IEFRST, IECNT,
-         IELIST, IWB5, IWB6, LPCNT, IWB7, IPARAM, IWS3, IWS4, SDNAME, BDNAME, NWBNAM, IWB8,
-         NUTEAR, IUTEAR, IWGTS, IUMARK, ISTAT, NGROUP, IBPOS, IWB9, IWB10, ISUBR, IDGCHN, IDIAG,
-         HOOK, HOOKCX);
+  // Where each slice starts: IWORK(IND_x) is x(1).  G words of gap stand
+  // before every slice and after the last (G = 0 without the sanitizer).
+  const Int IND_IWB1 = 1 + G;
+  const Int IND_IWB2 = IND_IWB1 + NB + G;
+  const Int IND_IEFRST = IND_IWB2 + NB + G;
+  const Int IND_IECNT = IND_IEFRST + NB + G;
+  const Int IND_IWB5 = IND_IECNT + NB + G;
+  const Int IND_IWB6 = IND_IWB5 + NB + G;
+  const Int IND_IWB7 = IND_IWB6 + NB + G;
+  const Int IND_IWB8 = IND_IWB7 + NB + G;
+  const Int IND_IWB9 = IND_IWB8 + NB + G;
+  const Int IND_IWB10 = IND_IWB9 + NB + G;
+  const Int IND_ISUBR = IND_IWB10 + NB + G;
+  const Int IND_IELIST = IND_ISUBR + NB + G;
+  const Int IND_LPCNT = IND_IELIST + NS + G;
+  const Int IND_IWS3 = IND_LPCNT + NS + G;
+  const Int IND_IWS4 = IND_IWS3 + NS + G;
+  const Int IND_IWGTS = IND_IWS4 + NS + G;
+  const Int IND_IUMARK = IND_IWGTS + NS + G;
+  const Int IND_ISTAT = IND_IUMARK + NS + G;
+  const Int IND_FREE = IND_ISTAT + NS + G;
+
+  const View1<Int> W(IWORK);
+  if (G > 0) {
+    const Int gapEnds[kSlices + 1] = {
+        IND_IWB1,  IND_IWB2,  IND_IEFRST, IND_IECNT, IND_IWB5,  IND_IWB6, IND_IWB7,
+        IND_IWB8,  IND_IWB9,  IND_IWB10,  IND_ISUBR, IND_IELIST, IND_LPCNT, IND_IWS3,
+        IND_IWS4,  IND_IWGTS, IND_IUMARK, IND_ISTAT, IND_FREE};
+    for (const Int end : gapEnds) poisonWords(W.at(end - G), G);
+  }
+
+  SEQGRP(NBLOCK, NSTREAM, ILO, IHI, IORDB, IMAP, SBLK, DBLK, IWGT, W.at(IND_IWB1),
+         W.at(IND_IWB2), W.at(IND_IEFRST), W.at(IND_IECNT), W.at(IND_IELIST), W.at(IND_IWB5),
+         W.at(IND_IWB6), W.at(IND_LPCNT), W.at(IND_IWB7), IPARAM, W.at(IND_IWS3),
+         W.at(IND_IWS4), SDNAME, BDNAME, NWBNAM, W.at(IND_IWB8), NUTEAR, IUTEAR, W.at(IND_IWGTS),
+         W.at(IND_IUMARK), W.at(IND_ISTAT), NGROUP, IBPOS, W.at(IND_IWB9), W.at(IND_IWB10),
+         W.at(IND_ISUBR), IDGCHN, IDIAG, HOOK, HOOKCX);
+
+  if (G > 0) unpoisonWords(IWORK, IND_FREE - 1);
 }
 
 void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,

@@ -65,7 +65,9 @@
 //   LWORK   (in)      Number of words of IWORK.
 //   IWORK   (work)    Length LWORK. Scratch; its content on entry and on
 //                     return means nothing to the caller. It needs
-//                     11*NBLOCK + 7*NSTREAM words.
+//                     11*NBLOCK + 7*NSTREAM words. (Its eighteen slices
+//                     and their roles: the work-array map in
+//                     engine/seqnet.cpp.)
 //   ILO     (in)      First position to sequence, 1 <= ILO.
 //   IHI     (in)      Last position to sequence, IHI <= NBLOCK.
 //   IORDB   (in/out)  Length NBLOCK. On entry an order holding every block

@@ -9,11 +9,14 @@
 // from tables of usual and extreme values; byte 6 the DIAG level (0..9);
 // then three bytes per stream: source, destination (a block, or no block),
 // and a weight class; a stream whose class says so is also named on a UTEAR:
-// line or named $CTL.
+// line or named $CTL.  Streams past floseq's capacity MXSTRM are not
+// written, so every network is sequenced (the capacity path is the other
+// target's).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "driver/run_state.h"
 #include "fuzz/run_checked.h"
 
 namespace {
@@ -49,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text += "\nOPTION: DIAG=" + std::to_string(data[6] % 10) + "\n";
   std::string utear;
   int s = 0;
-  for (std::size_t i = 7; i + 3 <= size && s < 4000; i += 3) {
+  for (std::size_t i = 7; i + 3 <= size && s < floseq::MXSTRM; i += 3) {
     ++s;
     const int src = data[i] % (nblock + 1), dst = data[i + 1] % (nblock + 1);
     const std::uint8_t w = data[i + 2];

@@ -30,7 +30,8 @@ corpus=$(mktemp -d /tmp/floseq-fuzz-corpus.XXXXXX)
 trap 'rm -rf "$corpus" "$corpus.bin"' EXIT
 if [ "$target" = fuzz_network ]; then
   cp fuzz/corpus_network/* "$corpus"/
-  extra=(-len_control=0 -max_len=12007)
+  # 7 bytes of parameters, 3 per stream up to the fuzz preset's 400 streams.
+  extra=(-len_control=0 -max_len=1207)
 else
   cp fuzz/corpus/* "$corpus"/
   for f in examples/*.txt; do

@@ -15,7 +15,8 @@ namespace floseq {
 // blocks.  Passing DBLK as SBLK and SBLK as DBLK gives the incoming edges of
 // every block instead.
 //
-// Arguments
+// Arguments (which slices of the engine work array the engine passes, in
+// each phase: the work-array map in engine/seqnet.cpp)
 //   MODE    (in)  1: IELIST holds stream numbers; any other value: IELIST
 //                 holds destination blocks DBLK(s).
 //   LO, HI  (in)  the range of positions.  HI < LO: nothing is written.

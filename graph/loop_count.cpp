@@ -1,5 +1,7 @@
 #include "graph/loop_count.h"
 
+#include "core/progress.h"
+
 namespace floseq {
 
 void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* IEFRST,
@@ -13,6 +15,7 @@ void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* 
   for (Int b = 1; b <= NBLOCK; ++b) state[b] = BLOCKED;
   for (Int i = 1; i <= NGBLK; ++i) state[group[i]] = FREE;
   Int found = 0;
+  noteLoopCount(NGBLK);
 
   for (Int i = 1; i <= NGBLK; ++i) {
     const Int s = group[i];
@@ -26,6 +29,7 @@ void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* 
         const Int v = elist[first[c] + scanned[c]++];
         if (v == s) {
           if (++found >= MAXLOOP) return;
+          noteLoops(found);
           // Every block on the path was left by its last scanned edge.
           for (Int q = 1; q <= np; ++q) ++loops[first[path[q]] + scanned[path[q]] - 1];
           state[c] = LOOPED;

@@ -18,7 +18,8 @@ namespace floseq {
 // from each block its edges in IELIST order; each loop is found once, from
 // its block that comes first in calculation order.
 //
-// Arguments
+// Arguments (which slices of the engine work array the engine passes, in
+// each phase: the work-array map in engine/seqnet.cpp)
 //   NBLOCK  (in)  number of blocks of the network; the length of LPSTAT and
 //                 LPSCAN.
 //   NEDGE   (in)  number E of edge positions of the group's adjacency.

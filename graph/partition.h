@@ -16,7 +16,8 @@ namespace floseq {
 // number is its place on the component stack, which is kept in ISTART, and
 // final positions are handed out from the back of the list.
 //
-// Arguments
+// Arguments (which slices of the engine work array the engine passes, in
+// each phase: the work-array map in engine/seqnet.cpp)
 //   NBLOCK  (in)  number of blocks; the length of the four scratch arrays.
 //   IELIST  (in)  the edge list: destination blocks.
 //   NSTREAM (in)  length of IELIST; not read.

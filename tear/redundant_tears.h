@@ -19,7 +19,8 @@ namespace floseq {
 // again, but PARTIT's order is kept for the next test); n groups means it is
 // redundant: it stays in the graph and PARTIT's order becomes IORDB.
 //
-// Arguments (n = ISHI - ISLO + 1):
+// Arguments (n = ISHI - ISLO + 1; the work-array slices and their other
+// roles: the work-array map in engine/seqnet.cpp):
 //
 //   NBLOCK  (in)      Number of blocks.
 //   NSTREAM (in)      Number of streams.

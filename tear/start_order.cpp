@@ -1,15 +1,20 @@
 #include "tear/start_order.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace floseq {
 
 namespace {
 
 // The refinement by net flows; IMAP holds the class of each block.
-void refine(Int nblock, Int lo, Int hi, View1<Int> ord, View1<Int> cls, View1<const Int> first,
-            View1<const Int> count, View1<const Int> edges, View1<const Int> dst,
-            View1<const Int> wgt, View1<Int> flow, Int* segA, Int* segB) {
+void refine(Int nblock, Int lo, Int hi, Int* IWB1, Int* IMAP, const Int* IEFRST,
+            const Int* IECNT, const Int* IELIST, const Int* DBLK, const Int* IWGTS, Int* IWB7,
+            Int* IWS3, Int* IWS4) {
+  const View1<Int> ord(IWB1), cls(IMAP), flow(IWB7);
+  const View1<const Int> first(IEFRST), count(IECNT), edges(IELIST), dst(DBLK), wgt(IWGTS);
+  View1<Int> cur(IWS3), next(IWS4);  // the current and the next segment list
   for (Int p = lo; p <= hi; ++p) cls[ord[p]] = 1;
-  View1<Int> cur(segA), next(segB);
   Int ncur = 1;  // segments in the current list
   cur[1] = lo, cur[2] = hi;
   Int counter = 1;
@@ -31,8 +36,7 @@ void refine(Int nblock, Int lo, Int hi, View1<Int> ord, View1<Int> cls, View1<co
         Int q = p;
         for (Int r = p + 1; r <= l; ++r)
           if (flow[ord[r]] > flow[ord[q]]) q = r;
-        const Int t = ord[p];
-        ord[p] = ord[q], ord[q] = t;
+        std::swap(ord[p], ord[q]);
       }
       if (flow[ord[f]] == flow[ord[l]]) continue;  // finished
       Int pending = f, prev = flow[ord[f]];
@@ -51,8 +55,8 @@ void refine(Int nblock, Int lo, Int hi, View1<Int> ord, View1<Int> cls, View1<co
       if (pending < l) ++nnext, next[2 * nnext - 1] = pending, next[2 * nnext] = l;
     }
     if (nnext == 0) return;
-    const View1<Int> t = cur;
-    cur = next, next = t, ncur = nnext;
+    std::swap(cur, next);
+    ncur = nnext;
     if (++step > nblock) return;
   }
 }
@@ -64,27 +68,16 @@ void startOrder(const Int& NBLOCK, const Int& ISLO, const Int& ISHI, const Int& 
                 const Int* IELIST, const Int* DBLK, const Int* IWGTS, Int* IWB7, Int* IWS3,
                 Int* IWS4) {
   const Int lo = ISLO, hi = ISHI;
-  View1<Int> ord(IWB1), best(IORDB);
+  const View1<Int> ord(IWB1);
+  Int* const end = ord.at(hi + 1);
   const Int k = INITOP / 2;
   if (INITOP - 2 * k != 0) {
-    refine(NBLOCK, lo, hi, ord, View1<Int>(IMAP), View1<const Int>(IEFRST),
-           View1<const Int>(IECNT), View1<const Int>(IELIST), View1<const Int>(DBLK),
-           View1<const Int>(IWGTS), View1<Int>(IWB7), IWS3, IWS4);
+    refine(NBLOCK, lo, hi, IWB1, IMAP, IEFRST, IECNT, IELIST, DBLK, IWGTS, IWB7, IWS3, IWS4);
   } else {
-    for (Int p = lo + 1; p <= hi; ++p) {  // insertion sort, ascending block number
-      const Int b = ord[p];
-      Int q = p;
-      for (; q > lo && ord[q - 1] > b; --q) ord[q] = ord[q - 1];
-      ord[q] = b;
-    }
+    std::sort(ord.at(lo), end);  // ascending block number; the blocks are distinct
   }
-  if (k - 2 * (k / 2) == 1) {
-    for (Int i = 0; i < (hi - lo + 1) / 2; ++i) {
-      const Int t = ord[lo + i];
-      ord[lo + i] = ord[hi - i], ord[hi - i] = t;
-    }
-  }
-  for (Int p = lo; p <= hi; ++p) best[p] = ord[p];
+  if (k - 2 * (k / 2) == 1) std::reverse(ord.at(lo), end);
+  std::copy(ord.at(lo), end, View1<Int>(IORDB).at(lo));
 }
 
 }  // namespace floseq

@@ -31,7 +31,8 @@ namespace floseq {
 // carried into the run after it (the two form one segment).  The steps end
 // when the next list is empty or after NBLOCK steps.
 //
-// Arguments:
+// Arguments (the work-array slices and their other roles: the work-array
+// map in engine/seqnet.cpp):
 //
 //   NBLOCK  (in)      Number of blocks; at most NBLOCK refinement steps.
 //   ISLO    (in)      First position of the range.

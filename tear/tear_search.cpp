@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "graph/adjacency.h"
+#include "core/progress.h"
 #include "core/text.h"
 #include "tear/move_evaluation.h"
 #include "tear/redundant_tears.h"
@@ -109,6 +110,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
     const Int backward = 8 * (t / 2) + 2, forward = backward + 1;
     Int stall = 0;
     for (Int pass = 1; pass <= row.passLimit; ++pass) {
+      noteTearPass(t, pass);
       Int total = 0;
       auto move = [&](const Int& mode, Int p) {
         Int gain = 0;

@@ -7,12 +7,24 @@
 //   gen       optional bash script run in the scratch folder before the run,
 //             for inputs too large to keep; it may write expected results
 //             into "$EXPECT" (stdout, stderr, files/NAME) the same way
-//   mode      optional: "stdout=/dev/full", "stdout=closed-pipe", or
+//   mode      optional, one a line: "stdout=/dev/full", "stdout=closed-pipe", or
 //             "closed=FD FD ..." (those of standard input 0, output 1 and
 //             error 2 are closed when floseq starts; what a closed one would
 //             have received is taken as empty), or "fsize=BYTES" (the
-//             largest file floseq may write, its standard error included)
-//   status    the expected exit status (absent: 0)
+//             largest file floseq may write, its standard error included),
+//             "stdout-append=NAME" or "stderr-append=NAME" (the channel is
+//             the scratch file NAME, opened for appending, as with >> NAME;
+//             it then counts as empty), "stderr=tty" (standard error is a
+//             terminal, whose output is taken as is), "memory=KBYTES" (the
+//             address space floseq may use; a sanitizer build, whose
+//             allocator ends the process instead of failing, skips the case
+//             with status 77), or
+//             "fault=SPEC" (fault_shim.cpp loaded with FLOSEQ_FAULT=SPEC)
+//   script    optional bash script run in the scratch folder in place of
+//             floseq; PROGRAM names floseq and FAULT_SHIM the fault library.
+//             Its exit status, standard output and error are compared.
+//   status    the expected exit status (absent: 0), or "signal N" when the
+//             run is to end by signal N
 //   stdout    the expected standard output (absent: empty)
 //   stderr    the expected standard error (absent: empty)
 //   expect/   files the run must leave in the scratch folder, exact
@@ -33,13 +45,16 @@
 // as "valgrind -q --error-exitcode=99") that runs the program under test:
 // the program and its arguments are appended to it.
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -96,7 +111,10 @@ void compare(const std::string& what, const std::string& expected, const std::st
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = slurp(e.path());
+    // A symbolic link counts as the file it leads to.
+    if (fs::is_regular_file(e.path())) {
+      files[e.path().lexically_relative(dir).string()] = slurp(e.path());
+    }
   }
   return files;
 }
@@ -142,42 +160,97 @@ int main(int argc, char** argv) {
     std::istringstream in(slurp(cases / "args"));
     for (std::string a; std::getline(in, a);) args.push_back(a);
   }
-  std::string mode;
+  std::map<std::string, std::string> modes;  // "stdout" -> "/dev/full", "closed" -> "1 2", ...
   if (fs::exists(cases / "mode")) {
     std::istringstream in(slurp(cases / "mode"));
-    std::getline(in, mode);
+    for (std::string line; std::getline(in, line);) {
+      const auto eq = line.find('=');
+      if (eq != std::string::npos) modes[line.substr(0, eq)] = line.substr(eq + 1);
+    }
   }
+  auto mode = [&](const std::string& key) {
+    auto it = modes.find(key);
+    return it == modes.end() ? std::string() : it->second;
+  };
+  if (fs::exists(cases / "script")) {
+    args = {"/bin/bash", (cases / "script").string()};
+    ::setenv("PROGRAM", floseq.c_str(), 1);
+  }
+  ::setenv("FAULT_SHIM", FLOSEQ_FAULT_SHIM, 1);
+  // A sanitizer runtime must come first among the libraries, which a
+  // preloaded one is not; the shim works all the same.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  std::string asan = asanOptions == nullptr ? "" : std::string(asanOptions) + ":";
+  asan += "verify_asan_link_order=0";
+  ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+  if (!mode("memory").empty()) {
+    std::cout << "skipped: the sanitizer's allocator ends the process instead of failing\n";
+    return 77;
+  }
+#endif
   const auto before = snapshot(run);
 
   int pipeFd[2] = {-1, -1};
-  if (mode == "stdout=closed-pipe" && ::pipe(pipeFd) != 0) return 2;
+  if (mode("stdout") == "closed-pipe" && ::pipe(pipeFd) != 0) return 2;
+  int ttyMaster = -1, ttySlave = -1;
+  if (mode("stderr") == "tty") {
+    struct termios raw {};
+    if (::openpty(&ttyMaster, &ttySlave, nullptr, nullptr, nullptr) != 0) return 2;
+    ::tcgetattr(ttySlave, &raw);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+    ::tcsetattr(ttySlave, TCSANOW, &raw);
+  }
   std::cout.flush();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(run.c_str()) != 0) _exit(120);
     const int in = ::open("/dev/null", O_RDONLY);
-    int out = -1;
-    if (mode == "stdout=/dev/full") {
+    int out = -1, err = -1;
+    const auto appendTo = [&](const std::string& name) {
+      return ::open((run / name).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    };
+    if (mode("stdout") == "/dev/full") {
       out = ::open("/dev/full", O_WRONLY);
-    } else if (mode == "stdout=closed-pipe") {
+    } else if (mode("stdout") == "closed-pipe") {
       ::close(pipeFd[0]);  // no reader: every write fails with EPIPE
       out = pipeFd[1];
+    } else if (!mode("stdout-append").empty()) {
+      out = appendTo(mode("stdout-append"));
     } else {
       out = ::open((work / "stdout.actual").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    const int err = ::open((work / "stderr.actual").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (ttySlave >= 0) {
+      ::close(ttyMaster);
+      err = ttySlave;
+    } else if (!mode("stderr-append").empty()) {
+      err = appendTo(mode("stderr-append"));
+    } else {
+      err = ::open((work / "stderr.actual").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (in < 0 || out < 0 || err < 0) _exit(121);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (mode.rfind("closed=", 0) == 0) {
-      std::istringstream fds(mode.substr(7));
+    if (!mode("closed").empty()) {
+      std::istringstream fds(mode("closed"));
       for (int fd; fds >> fd;) ::close(fd);
     }
-    if (mode.rfind("fsize=", 0) == 0) {
-      const rlim_t bytes = std::stoul(mode.substr(6));
+    if (!mode("fsize").empty()) {
+      const rlim_t bytes = std::stoul(mode("fsize"));
       const struct rlimit lim = {bytes, bytes};
       if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(123);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (!mode("memory").empty()) {
+      const rlim_t bytes = std::stoul(mode("memory")) * 1024;
+      const struct rlimit lim = {bytes, bytes};
+      if (::setrlimit(RLIMIT_AS, &lim) != 0) _exit(123);
+    }
+#endif
+    if (!mode("fault").empty()) {
+      ::setenv("LD_PRELOAD", FLOSEQ_FAULT_SHIM, 1);
+      ::setenv("FLOSEQ_FAULT", mode("fault").c_str(), 1);
     }
     std::vector<char*> av;
     for (auto& a : args) av.push_back(a.data());
@@ -189,14 +262,26 @@ int main(int argc, char** argv) {
     ::close(pipeFd[0]);
     ::close(pipeFd[1]);
   }
+  if (ttyMaster >= 0) {
+    // What the terminal shows, until the last writer has closed it.
+    ::close(ttySlave);
+    std::ofstream shown(work / "stderr.actual", std::ios::binary);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(ttyMaster, buf, sizeof buf)) > 0;) shown.write(buf, n);
+    ::close(ttyMaster);
+  }
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
-  if (!WIFEXITED(wstatus)) {
-    std::cout << "floseq did not exit normally (wait status " << wstatus << ")\n";
-    return 1;
+  std::string status;
+  if (WIFEXITED(wstatus)) {
+    status = std::to_string(WEXITSTATUS(wstatus));
+  } else if (WIFSIGNALED(wstatus)) {
+    status = "signal " + std::to_string(WTERMSIG(wstatus));
+  } else {
+    status = "wait status " + std::to_string(wstatus);
   }
-  const int status = WEXITSTATUS(wstatus);
-  const int want = std::stoi(optional(cases / "status", gen / "status", "0"));
+  std::string want = optional(cases / "status", gen / "status", "0");
+  while (!want.empty() && (want.back() == '\n' || want.back() == ' ')) want.pop_back();
   if (status != want) {
     ++failures;
     std::cout << "exit status " << status << ", expected " << want << "\n";

@@ -3,7 +3,7 @@
 # standard error and the exit status must be byte-identical on every
 # generated flowsheet (gen_flowsheets.py) at every DIAG level 0..9.
 #
-#   tests/compare/compare_builds.sh [--base REF | --old FLOSEQ] [--new FLOSEQ]
+#   tests/compare/compare_to_base.sh [--base REF | --old FLOSEQ] [--new FLOSEQ]
 #                                   [--count N] [--seed S]
 #
 # --base REF (default: main) builds the tree of that commit (taken with git

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/progress.h"
 #include "test_util.h"
 
 namespace floseq {
@@ -54,6 +55,22 @@ TEST(RunFloseq, AnotherReportWriterSeesTheSequencedNetwork) {
   EXPECT_EQ(seen[0], 3);
   EXPECT_EQ(seen[1], 1);
   EXPECT_EQ(seen[2], 3);
+}
+
+TEST(RunFloseq, ARunNotesItsProgressInTheCellOfItsThread) {
+  Progress cell;
+  runProgress = &cell;
+  MemoryRun r("S1 A B 10\nS2 B C 1\nS3 C A 5\nS4 C B 1\n");
+  runProgress = nullptr;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(cell.stage.load(), STAGE_REPORT);
+  EXPECT_EQ(cell.groupBlocks.load(), 3);  // the one group, whose loops were counted
+  EXPECT_EQ(cell.loops.load(), 2);        // A-B-C-A and B-C-B
+  EXPECT_GE(cell.trial.load(), 1);
+  EXPECT_GE(cell.pass.load(), 1);
+  // Without a cell the run notes nothing and gives the same report.
+  MemoryRun again("S1 A B 10\nS2 B C 1\nS3 C A 5\nS4 C B 1\n");
+  EXPECT_EQ(again.out.text(), r.out.text());
 }
 
 TEST(RunFloseq, ChannelsAreLeftAsTheyWere) {

@@ -1,4 +1,5 @@
 #include "engine/seqnet.h"
+#include "engine/work_gaps.h"
 #include "core/text.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +34,34 @@ Net network(Int nblock, V sblk, V dblk, V wgt) {
   return n;
 }
 
+// Words the work array needs.
+Int need(const Net& net) { return 11 * net.nblock + 7 * net.nstream(); }
+
+constexpr Int kSlices = 18;  // of the work array
+constexpr Int kWorkSentinel = -5;
+
 // What SEQNET returns, with the arrays set up as the command driver does
 // (IORDB 1..NBLOCK unless given, NGROUP 0, IBPOS(1) = 1), plus sentinels.
+// The work array holds ROOM words more than the need (fewer when negative);
+// IMAP has MAPROOM entries past NBLOCK, holding position 1.
 struct Out {
   V order, map, bpos, work;
   Int ngroup = 0, nwneed = -1;
 };
 
-Out runSeqnet(const Net& net, Int lworkShort = 0, V order = {}, Int ilo = 1, Int ihi = -1) {
+Out runSeqnet(const Net& net, Int room = 0, V order = {}, Int ilo = 1, Int ihi = -1,
+              Int mapRoom = 0) {
   const Int nb = net.nblock, ns = static_cast<Int>(net.sblk.size());
   Out o;
   o.order = order;
   if (o.order.empty())
     for (Int b = 1; b <= nb; ++b) o.order.push_back(b);
   o.map.assign(nb, -7);
+  o.map.resize(nb + mapRoom, 1);
   o.bpos.assign(nb + 1, -7);
   o.bpos[0] = 1;
-  const Int lwork = 11 * nb + 7 * ns - lworkShort;
-  o.work.assign(lwork, -5);
+  const Int lwork = need(net) + room;
+  o.work.assign(lwork, kWorkSentinel);
   V sd(2 * ns, packNameWord("STRM")), bd(2 * nb, packNameWord("BLCK"));
   const Int nutear = static_cast<Int>(net.utear.size()), nwbnam = 2;
   if (ihi < 0) ihi = nb;
@@ -63,7 +74,7 @@ Out runSeqnet(const Net& net, Int lworkShort = 0, V order = {}, Int ilo = 1, Int
 Net loop3() { return network(3, {1, 2, 3}, {2, 3, 1}, {10, 1, 5}); }
 
 TEST(SeqnetTest, TooSmallWorkArrayAnswersWithTheSizeAndTouchesNothing) {
-  const Out o = runSeqnet(loop3(), 1);
+  const Out o = runSeqnet(loop3(), -1);
   EXPECT_EQ(o.nwneed, 11 * 3 + 7 * 3);
   EXPECT_EQ(o.order, (V{1, 2, 3}));
   EXPECT_EQ(o.map, (V{-7, -7, -7}));
@@ -172,24 +183,34 @@ TEST(SeqnetTest, EverySmallNetworkKeepsTheGuarantees) {
 // Guarantees 1 to 5 of the engine on seeded random networks, each checked by
 // the shared checker (an independent reachability closure over the edges of
 // the range).
+// A seeded random network of 2 to 9 blocks with random settings.
+Net randomNet(std::mt19937_64& rng) {
+  auto pick = [&rng](Int lo, Int hi) {
+    return std::uniform_int_distribution<Int>(lo, hi)(rng);
+  };
+  Net net;
+  net.nblock = pick(2, 9);
+  const Int nb = net.nblock, ns = pick(1, 3 * nb);
+  for (Int s = 0; s < ns; ++s) {
+    net.sblk.push_back(pick(0, 9) == 0 ? 0 : pick(1, nb));
+    net.dblk.push_back(pick(0, 9) == 0 ? 0 : pick(1, nb));
+    const Int kind = pick(0, 9);
+    net.wgt.push_back(kind == 0 ? pick(20000, 90000) : kind == 1 ? pick(-3, 0) : pick(1, 30));
+  }
+  net.param = {pick(1, 4), pick(0, 3), pick(0, 3), pick(0, 1) ? 10000 : pick(0, 4), pick(1, 9)};
+  for (Int u = pick(0, 3); u > 0; --u) net.utear.push_back(pick(-ns - 1, ns + 1));
+  net.diag = pick(0, 9);  // traces built and written to a channel without file
+  return net;
+}
+
 TEST(SeqnetTest, RandomNetworksKeepTheGuarantees) {
   std::mt19937_64 rng(20261222);
   auto pick = [&rng](Int lo, Int hi) {
     return std::uniform_int_distribution<Int>(lo, hi)(rng);
   };
   for (int round = 0; round < 400; ++round) {
-    Net net;
-    net.nblock = pick(2, 9);
-    const Int nb = net.nblock, ns = pick(1, 3 * nb);
-    for (Int s = 0; s < ns; ++s) {
-      net.sblk.push_back(pick(0, 9) == 0 ? 0 : pick(1, nb));
-      net.dblk.push_back(pick(0, 9) == 0 ? 0 : pick(1, nb));
-      const Int kind = pick(0, 9);
-      net.wgt.push_back(kind == 0 ? pick(20000, 90000) : kind == 1 ? pick(-3, 0) : pick(1, 30));
-    }
-    net.param = {pick(1, 4), pick(0, 3), pick(0, 3), pick(0, 1) ? 10000 : pick(0, 4), pick(1, 9)};
-    for (Int u = pick(0, 3); u > 0; --u) net.utear.push_back(pick(-ns - 1, ns + 1));
-    net.diag = pick(0, 9);  // traces built and written to a channel without file
+    const Net net = randomNet(rng);
+    const Int nb = net.nblock;
     V start;
     for (Int b = 1; b <= nb; ++b) start.push_back(b);
     std::shuffle(start.begin(), start.end(), rng);
@@ -204,6 +225,64 @@ TEST(SeqnetTest, RandomNetworksKeepTheGuarantees) {
               "");
   }
 }
+
+// The slices move when the sanitizer build puts gaps between them; nothing
+// the engine returns may move with them.
+TEST(SeqnetTest, TheAnswerDoesNotDependOnTheRoomBeyondTheNeed) {
+  std::mt19937_64 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    const Net net = randomNet(rng);
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const Out exact = runSeqnet(net);
+    for (const Int room : {Int{1}, (kSlices + 1) * kWorkGap, Int{1000}}) {
+      const Out roomy = runSeqnet(net, room);
+      ASSERT_EQ(roomy.nwneed, 0);
+      EXPECT_EQ(roomy.order, exact.order);
+      EXPECT_EQ(roomy.map, exact.map);
+      EXPECT_EQ(roomy.ngroup, exact.ngroup);
+      EXPECT_EQ(roomy.bpos, exact.bpos);
+    }
+  }
+}
+
+// Beyond the need: free.  No routine writes the words after the last slice
+// (after the last gap in a sanitizer build), nor the gaps themselves.
+TEST(SeqnetTest, TheWordsBeyondTheSlicesAreLeftAlone) {
+  std::mt19937_64 rng(11);
+  for (int round = 0; round < 50; ++round) {
+    const Net net = randomNet(rng);
+    const Int gaps = (kSlices + 1) * kWorkGap, free = 64;
+    const Out o = runSeqnet(net, gaps + free);
+    ASSERT_EQ(o.nwneed, 0);
+    // Gap k (from 0) starts after k gaps and the k slices before it.
+    Int start = 0;
+    for (Int k = 0; k <= kSlices; ++k) {
+      for (Int i = start; i < start + kWorkGap; ++i) ASSERT_EQ(o.work[i], kWorkSentinel) << i;
+      start += kWorkGap + (k < 11 ? net.nblock : net.nstream());
+    }
+    for (Int i = need(net) + gaps; i < need(net) + gaps + free; ++i)
+      ASSERT_EQ(o.work[i], kWorkSentinel);
+  }
+}
+
+#if FLOSEQ_ASAN
+// A network that breaks SEQNET's preconditions makes ADJLST count an edge of
+// block NBLOCK+1: one word past the end of the slice IECNT.  With the gaps
+// the sanitizer stops the run at that word; without them the count would
+// land silently in IWB5(1).
+TEST(SeqnetDeathTest, ARoutineRunningPastItsSliceIsStopped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Net net = network(3, {1, 2, 3, 4}, {2, 3, 1, 1}, {1, 1, 1, 1});  // no block 4
+  const Int gaps = (kSlices + 1) * kWorkGap;
+  EXPECT_DEATH(runSeqnet(net, gaps, {}, 1, -1, 1), "use-after-poison");
+}
+
+TEST(SeqnetTest, NothingIsLeftPoisonedOnReturn) {
+  Out o = runSeqnet(loop3(), 1000);
+  ASSERT_EQ(o.nwneed, 0);
+  EXPECT_EQ(__asan_region_is_poisoned(o.work.data(), o.work.size() * sizeof(Int)), nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace floseq

@@ -1,0 +1,67 @@
+// What a run is doing, for a status line that another thread shows while the
+// run goes on.
+//
+// The driver gives the thread that runs floseq a cell (runProgress) for the
+// time of the run; the routines of the run note their stage and counts in it
+// as they go, with plain atomic stores that allocate nothing and cost a
+// thread-local load when no cell is set. A run on another thread has its own
+// cell, or none.
+#pragma once
+
+#include <atomic>
+
+#include "core/types.h"
+
+namespace floseq {
+
+enum : Int {
+  STAGE_NONE = 0,
+  STAGE_READING = 1,      // reading the input file
+  STAGE_SEQUENCING = 2,   // the engine, between its loop counts and tear searches
+  STAGE_LOOP_COUNT = 3,   // counting the loops of a group
+  STAGE_TEAR_SEARCH = 4,  // the trials and passes of a tear search
+  STAGE_REPORT = 5,       // writing the report
+};
+
+struct Progress {
+  std::atomic<Int> stage{STAGE_NONE};
+  std::atomic<Int> groupBlocks{0};  // blocks of the group whose loops were counted last
+  std::atomic<Int> loops{0};        // loops counted so far in that group
+  std::atomic<Int> trial{0};        // trial and pass of the tear search under way
+  std::atomic<Int> pass{0};
+  // Whether a status line stands on the terminal now; a message written there
+  // erases it first (the line is drawn again later).
+  std::atomic<bool> lineShown{false};
+};
+
+// The cell of the run on the calling thread, or nullptr.
+inline thread_local Progress* runProgress = nullptr;
+
+inline void noteStage(Int stage) {
+  if (Progress* p = runProgress) p->stage.store(stage, std::memory_order_relaxed);
+}
+
+// The loop count of a group of BLOCKS blocks begins.
+inline void noteLoopCount(Int blocks) {
+  if (Progress* p = runProgress) {
+    p->groupBlocks.store(blocks, std::memory_order_relaxed);
+    p->loops.store(0, std::memory_order_relaxed);
+    p->stage.store(STAGE_LOOP_COUNT, std::memory_order_relaxed);
+  }
+}
+
+// FOUND loops of the group are counted so far.
+inline void noteLoops(Int found) {
+  if (Progress* p = runProgress) p->loops.store(found, std::memory_order_relaxed);
+}
+
+// Pass PASS of trial TRIAL of a tear search begins.
+inline void noteTearPass(Int trial, Int pass) {
+  if (Progress* p = runProgress) {
+    p->trial.store(trial, std::memory_order_relaxed);
+    p->pass.store(pass, std::memory_order_relaxed);
+    p->stage.store(STAGE_TEAR_SEARCH, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace floseq
