@@ -1,6 +1,7 @@
 #include "exact/min_tears.h"
 
-#include <coin/Cbc_C_Interface.h>
+#include "exact/cbc_library.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -280,8 +281,11 @@ std::vector<char> completeTears(const TearGraph& g, const Lists& l,
 }
 
 struct CbcModel {
-  Cbc_Model* model = Cbc_newModel();
-  ~CbcModel() { Cbc_deleteModel(model); }
+  const CbcLibrary& cbc;
+  Cbc_Model* model = cbc.newModel();
+  ~CbcModel() {
+    if (model != nullptr) cbc.deleteModel(model);
+  }
 };
 
 // Lower bound of a solver value: rounded up to a whole number, with room for
@@ -376,34 +380,40 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
       startValue[c] = best[streamOf[c]] ? 1.0 : 0.0;
       cols[c] = c;
     }
-    CbcModel cbc;
+    std::string why;
+    const CbcLibrary* lib = cbcLibrary(why);
+    if (lib == nullptr) {
+      proof.failure = why;
+      break;
+    }
+    CbcModel cbc{*lib};
     if (cbc.model == nullptr) {
       proof.failure = "the solver could not make a model";
       break;
     }
-    Cbc_loadProblem(cbc.model, ncol, nrow, colStart.data(), rowIndex.data(), ones.data(),
+    lib->loadProblem(cbc.model, ncol, nrow, colStart.data(), rowIndex.data(), ones.data(),
                     colLo.data(), colHi.data(), cost.data(), rowLo.data(), rowHi.data());
-    for (int c = 0; c < ncol; ++c) Cbc_setInteger(cbc.model, c);
-    Cbc_setMIPStartI(cbc.model, ncol, cols.data(), startValue.data());
-    Cbc_setLogLevel(cbc.model, 0);
-    Cbc_setParameter(cbc.model, "timeMode", "elapsed");
-    Cbc_setMaximumSeconds(cbc.model, left);
-    Cbc_setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
+    for (int c = 0; c < ncol; ++c) lib->setInteger(cbc.model, c);
+    lib->setMIPStartI(cbc.model, ncol, cols.data(), startValue.data());
+    lib->setLogLevel(cbc.model, 0);
+    lib->setParameter(cbc.model, "timeMode", "elapsed");
+    lib->setMaximumSeconds(cbc.model, left);
+    lib->setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
     // The rows are already plain covering rows: preprocessing them costs
     // time and memory (a fifth of both on a 2000-block group) and gains
     // nothing measurable.
-    Cbc_setParameter(cbc.model, "preprocess", "off");
-    Cbc_solve(cbc.model);
+    lib->setParameter(cbc.model, "preprocess", "off");
+    lib->solve(cbc.model);
     ++proof.rounds;
-    const int status = Cbc_status(cbc.model);
+    const int status = lib->status(cbc.model);
     if (status != 0 && status != 1) {
       proof.failure = "the solver gave up (status " + std::to_string(status) + ")";
       break;
     }
-    const bool finished = status == 0 && Cbc_isProvenOptimal(cbc.model);
-    const double* x = Cbc_bestSolution(cbc.model);
-    Int poolBound = wholeBound(Cbc_getBestPossibleObjValue(cbc.model));
-    if (finished && x != nullptr) poolBound = std::max(poolBound, wholeBound(Cbc_getObjValue(cbc.model)));
+    const bool finished = status == 0 && lib->isProvenOptimal(cbc.model);
+    const double* x = lib->bestSolution(cbc.model);
+    Int poolBound = wholeBound(lib->getBestPossibleObjValue(cbc.model));
+    if (finished && x != nullptr) poolBound = std::max(poolBound, wholeBound(lib->getObjValue(cbc.model)));
     bound = std::max(bound, forced + poolBound);
     if (!finished || x == nullptr) {
       if (status == 0 && x == nullptr) proof.failure = "the solver found no solution";
