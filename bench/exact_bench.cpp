@@ -121,7 +121,8 @@ Sheet ringShape(Int n, std::mt19937_64& rng) {
 Sheet randomShape(Int n, std::mt19937_64& rng) {
   Sheet f;
   f.blocks = n;
-  for (Int b = 1; b <= n; ++b) f.add(b, 1 + static_cast<Int>(rng() % n), 1 + static_cast<Int>(rng() % 100));
+  for (Int b = 1; b <= n; ++b)
+    f.add(b, 1 + static_cast<Int>(rng() % n), 1 + static_cast<Int>(rng() % 100));
   while (static_cast<Int>(f.source.size()) < 2 * n) {
     f.add(1 + static_cast<Int>(rng() % n), 1 + static_cast<Int>(rng() % n),
           1 + static_cast<Int>(rng() % 100));
@@ -134,8 +135,8 @@ Sheet ladderShape(Int n, std::mt19937_64& rng) {
   f.blocks = n;
   const Int h = n / 2;
   auto w = [&] { return 1 + static_cast<Int>(rng() % 100); };
-  for (Int i = 1; i < h; ++i) f.add(i, i + 1, w());              // top line forward
-  for (Int i = h + 1; i < n; ++i) f.add(i + 1, i, w());          // bottom line backward
+  for (Int i = 1; i < h; ++i) f.add(i, i + 1, w());      // top line forward
+  for (Int i = h + 1; i < n; ++i) f.add(i + 1, i, w());  // bottom line backward
   while (static_cast<Int>(f.source.size()) < 2 * n) {
     const Int i = 1 + static_cast<Int>(rng() % h);
     const Int j = std::min(n, h + i + static_cast<Int>(rng() % 3));
@@ -228,11 +229,12 @@ Figures inChild(const Sheet& f, Int loopWeight, double budget) {
 }
 
 void writeSheet(const std::string& dir, const std::string& shape, const Sheet& f, Int lw) {
-  const std::string name = dir + "/" + shape + "_" + std::to_string(f.blocks) + "_lw" +
-                           std::to_string(lw) + ".txt";
+  const std::string name =
+      dir + "/" + shape + "_" + std::to_string(f.blocks) + "_lw" + std::to_string(lw) + ".txt";
   std::FILE* out = std::fopen(name.c_str(), "w");
   if (out == nullptr) return;
-  std::fprintf(out, "PARAM: * * %lld\nOPTION: TEAR=EXACT TEARTIME=60\n", static_cast<long long>(lw));
+  std::fprintf(out, "PARAM: * * %lld\nOPTION: TEAR=EXACT TEARTIME=60\n",
+               static_cast<long long>(lw));
   for (std::size_t s = 0; s < f.source.size(); ++s) {
     std::string src = f.source[s] ? "B" + std::to_string(f.source[s]) : "---";
     std::string dst = f.dest[s] ? "B" + std::to_string(f.dest[s]) : "---";
@@ -268,16 +270,17 @@ int main(int argc, char** argv) {
         // With no time the exact run keeps the search's tears: their weight.
         const Figures searched = inChild(f, lw, 0);
         const Figures exact = inChild(f, lw, 60);
-        const double gap = exact.weight > 0 ? 100.0 * static_cast<double>(exact.weight - exact.bound) /
-                                                  static_cast<double>(exact.weight)
-                                            : 0.0;
-        std::printf("%-8s %5lld %5zu %2lld %6lld %9.3f %9.3f %11s %11lld %11lld %7.2f %3lld/%-3lld %8.1f\n",
-                    shape.c_str(), static_cast<long long>(n), f.source.size(),
-                    static_cast<long long>(lw), static_cast<long long>(exact.groups),
-                    search.seconds, exact.seconds, std::to_string(searched.weight).c_str(),
-                    static_cast<long long>(exact.weight),
-                    static_cast<long long>(exact.bound), gap, static_cast<long long>(exact.optimal),
-                    static_cast<long long>(exact.groups), static_cast<double>(exact.peakKiB) / 1024.0);
+        const double gap = exact.weight > 0
+                               ? 100.0 * static_cast<double>(exact.weight - exact.bound) /
+                                     static_cast<double>(exact.weight)
+                               : 0.0;
+        std::printf(
+            "%-8s %5lld %5zu %2lld %6lld %9.3f %9.3f %11s %11lld %11lld %7.2f %3lld/%-3lld %8.1f\n",
+            shape.c_str(), static_cast<long long>(n), f.source.size(), static_cast<long long>(lw),
+            static_cast<long long>(exact.groups), search.seconds, exact.seconds,
+            std::to_string(searched.weight).c_str(), static_cast<long long>(exact.weight),
+            static_cast<long long>(exact.bound), gap, static_cast<long long>(exact.optimal),
+            static_cast<long long>(exact.groups), static_cast<double>(exact.peakKiB) / 1024.0);
         std::fflush(stdout);
       }
     }

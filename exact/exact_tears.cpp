@@ -68,12 +68,10 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
   };
   TearGraph graph;
   graph.blocks = ISHI - ISLO + 1;
-  std::vector<Int> streamOf;
   std::vector<char> searched;
   Int searchWeight = 0;
   for (Int s = 1; s <= NSTREAM; ++s) {
     if (ISTAT[s] != 0 || !inRange(SBLK[s]) || !inRange(DBLK[s])) continue;
-    streamOf.push_back(s);
     graph.source.push_back(IMAP[SBLK[s]] - ISLO);
     graph.dest.push_back(IMAP[DBLK[s]] - ISLO);
     graph.weight.push_back(IWGTS[s] > 0 ? IWGTS[s] : 0);
@@ -172,13 +170,13 @@ std::vector<ExactGroup> ExactTears::groups(Int NGROUP) const {
 void sequenceExact(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
                    const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
                    const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
-                   Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP,
-                   Int& NGROUP, Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED,
+                   Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
+                   Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED,
                    const ExactSettings& SETTINGS, std::vector<ExactGroup>& GROUPS) {
   ExactTears exact(SETTINGS);
-  SEQNEX(NBLOCK, NSTREAM, SBLK, DBLK, IWGT, IPARAM, NUTEAR, IUTEAR, SDNAME, BDNAME, NWBNAM,
-         LWORK, IWORK, ILO, IHI, IORDB, IMAP, NGROUP, IBPOS, IDGCHN, IDIAG, NWNEED,
-         &ExactTears::hook, &exact);
+  SEQNEX(NBLOCK, NSTREAM, SBLK, DBLK, IWGT, IPARAM, NUTEAR, IUTEAR, SDNAME, BDNAME, NWBNAM, LWORK,
+         IWORK, ILO, IHI, IORDB, IMAP, NGROUP, IBPOS, IDGCHN, IDIAG, NWNEED, &ExactTears::hook,
+         &exact);
   GROUPS.clear();
   if (NWNEED == 0) GROUPS = exact.groups(NGROUP);
 }

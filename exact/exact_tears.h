@@ -5,11 +5,12 @@
 // (TEARHK).  ExactTears is that hook's context: for every range it takes the
 // streams that take part and their working weights (the weights the search
 // minimised), finds the lightest tear set with minimumTears under one time
-// budget for the whole run (the time the proofs take, summed), and, when a lighter set than the search's is
-// proven, puts the range in the topological order of the range without
-// those streams that keeps the search's order wherever it can (at each step
-// the ready block that stood earliest).  When the budget runs out first the
-// search's order stays.  The tears of each group are summed over its ranges.
+// budget for the whole run (the time the proofs take, summed), and, when a
+// lighter set than the search's is proven, puts the range in the topological
+// order of the range without those streams that keeps the search's order
+// wherever it can (at each step the ready block that stood earliest).  When
+// the budget runs out first the search's order stays.  The tears of each
+// group are summed over its ranges.
 //
 // sequenceExact is the one call for a caller of the engine (the command
 // driver, a library route): SEQNET with this hook, and the per-group result.
@@ -25,9 +26,9 @@ namespace floseq {
 
 // How good the tears of one group are.  The weights are working weights.
 struct ExactGroup {
-  Int weight = 0;      // sum of the working weights of the group's tears
-  Int lowerBound = 0;  // proven: no tear set of the group weighs less
-  bool optimal = true;  // lowerBound == weight
+  Int weight = 0;        // sum of the working weights of the group's tears
+  Int lowerBound = 0;    // proven: no tear set of the group weighs less
+  bool optimal = true;   // lowerBound == weight
   bool lighter = false;  // a range of the group took a proven lighter set
 };
 
@@ -88,8 +89,8 @@ class ExactTears {
 void sequenceExact(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
                    const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
                    const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
-                   Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP,
-                   Int& NGROUP, Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED,
+                   Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
+                   Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED,
                    const ExactSettings& SETTINGS, std::vector<ExactGroup>& GROUPS);
 
 // The gap of a group in tenths of a percent, rounded up so that a group that

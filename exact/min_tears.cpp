@@ -1,13 +1,12 @@
 #include "exact/min_tears.h"
 
-#include "exact/cbc_library.h"
-
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <set>
+
+#include "exact/cbc_library.h"
 
 namespace floseq {
 namespace {
@@ -312,8 +311,8 @@ bool leavesNoLoop(const TearGraph& g, const std::vector<char>& removed) {
   return true;
 }
 
-TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
-                       Deadline deadline, bool packing) {
+TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, Deadline deadline,
+                       bool packing) {
   const Int m = g.streams();
   const Lists l = makeLists(g);
   Walker walker(g, l);
@@ -352,7 +351,9 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
   // loop of the pool.
   std::vector<Int> colOf(static_cast<std::size_t>(m), -1), streamOf;
   for (Int s = 0; s < m; ++s) {
-    if (g.source[s] != g.dest[s]) colOf[s] = static_cast<Int>(streamOf.size()), streamOf.push_back(s);
+    if (g.source[s] == g.dest[s]) continue;
+    colOf[s] = static_cast<Int>(streamOf.size());
+    streamOf.push_back(s);
   }
   const int ncol = static_cast<int>(streamOf.size());
   const double inf = std::numeric_limits<double>::max();
@@ -392,7 +393,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
       break;
     }
     lib->loadProblem(cbc.model, ncol, nrow, colStart.data(), rowIndex.data(), ones.data(),
-                    colLo.data(), colHi.data(), cost.data(), rowLo.data(), rowHi.data());
+                     colLo.data(), colHi.data(), cost.data(), rowLo.data(), rowHi.data());
     for (int c = 0; c < ncol; ++c) lib->setInteger(cbc.model, c);
     lib->setMIPStartI(cbc.model, ncol, cols.data(), startValue.data());
     lib->setLogLevel(cbc.model, 0);
@@ -413,7 +414,9 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent,
     const bool finished = status == 0 && lib->isProvenOptimal(cbc.model);
     const double* x = lib->bestSolution(cbc.model);
     Int poolBound = wholeBound(lib->getBestPossibleObjValue(cbc.model));
-    if (finished && x != nullptr) poolBound = std::max(poolBound, wholeBound(lib->getObjValue(cbc.model)));
+    if (finished && x != nullptr) {
+      poolBound = std::max(poolBound, wholeBound(lib->getObjValue(cbc.model)));
+    }
     bound = std::max(bound, forced + poolBound);
     if (!finished || x == nullptr) {
       if (status == 0 && x == nullptr) proof.failure = "the solver found no solution";

@@ -25,10 +25,10 @@ namespace floseq {
 
 // The graph of one range, numbered from 0.
 struct TearGraph {
-  Int blocks = 0;             // number of blocks
-  std::vector<Int> source;    // per stream: source block, 0..blocks-1
-  std::vector<Int> dest;      // per stream: destination block, 0..blocks-1
-  std::vector<Int> weight;    // per stream: weight, >= 0
+  Int blocks = 0;           // number of blocks
+  std::vector<Int> source;  // per stream: source block, 0..blocks-1
+  std::vector<Int> dest;    // per stream: destination block, 0..blocks-1
+  std::vector<Int> weight;  // per stream: weight, >= 0
   Int streams() const { return static_cast<Int>(source.size()); }
 };
 

@@ -58,12 +58,12 @@ Answer run(const Network& net, Recorder* rec, const V& param = {1, 1, 1, 10000, 
   const Int* ut = utear.empty() ? &nut : utear.data();
   if (rec == nullptr) {
     SEQNET(nb, ns, net.sblk.data(), net.dblk.data(), net.wgt.data(), param.data(), nut, ut,
-           sd.data(), bd.data(), nwbnam, lwork, work.data(), lo, nb, a.order.data(),
-           a.map.data(), a.ngroup, a.bpos.data(), chan, diag, a.nwneed);
+           sd.data(), bd.data(), nwbnam, lwork, work.data(), lo, nb, a.order.data(), a.map.data(),
+           a.ngroup, a.bpos.data(), chan, diag, a.nwneed);
   } else {
     SEQNEX(nb, ns, net.sblk.data(), net.dblk.data(), net.wgt.data(), param.data(), nut, ut,
-           sd.data(), bd.data(), nwbnam, lwork, work.data(), lo, nb, a.order.data(),
-           a.map.data(), a.ngroup, a.bpos.data(), chan, diag, a.nwneed, &Recorder::hook, rec);
+           sd.data(), bd.data(), nwbnam, lwork, work.data(), lo, nb, a.order.data(), a.map.data(),
+           a.ngroup, a.bpos.data(), chan, diag, a.nwneed, &Recorder::hook, rec);
   }
   return a;
 }
@@ -72,7 +72,8 @@ Network randomNetwork(std::mt19937_64& rng) {
   Network net(2 + static_cast<Int>(rng() % 30));
   const Int ns = 1 + static_cast<Int>(rng() % (3 * net.nblock));
   for (Int s = 0; s < ns; ++s) {
-    const Int a = static_cast<Int>(rng() % (net.nblock + 1)), b = static_cast<Int>(rng() % (net.nblock + 1));
+    const Int a = static_cast<Int>(rng() % (net.nblock + 1)),
+              b = static_cast<Int>(rng() % (net.nblock + 1));
     net.add(a, b, 1 + static_cast<Int>(rng() % 30));
   }
   return net;

@@ -1,5 +1,7 @@
 // Exact tears against brute force: the lightest tear set found by trying
 // every subset of a range's streams.
+#include "exact/exact_tears.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "core/text.h"
 #include "engine/seqnet.h"
-#include "exact/exact_tears.h"
 #include "exact/min_tears.h"
 #include "support/exhaustive.h"
 
@@ -77,7 +78,8 @@ TearGraph randomGraph(std::mt19937_64& rng, Int maxBlocks = 6, Int minStreams = 
                       Int maxStreams = 12) {
   TearGraph g;
   g.blocks = 2 + static_cast<Int>(rng() % static_cast<std::uint64_t>(maxBlocks - 1));
-  const Int m = minStreams + static_cast<Int>(rng() % static_cast<std::uint64_t>(maxStreams - minStreams + 1));
+  const Int m = minStreams +
+                static_cast<Int>(rng() % static_cast<std::uint64_t>(maxStreams - minStreams + 1));
   for (Int s = 0; s < m; ++s) {
     g.source.push_back(static_cast<Int>(rng() % g.blocks));
     // Mostly streams between two blocks, a self-loop now and then.
@@ -132,8 +134,7 @@ TEST(MinimumTears, TheProgramAloneMatchesBruteForce) {
   for (int round = 0; round < 1000; ++round) {
     const TearGraph g = randomGraph(rng);
     const Int best = bruteForce(g);
-    const std::vector<char> incumbent =
-        round % 2 ? randomOrderTears(g, rng) : std::vector<char>{};
+    const std::vector<char> incumbent = round % 2 ? randomOrderTears(g, rng) : std::vector<char>{};
     const TearProof p = minimumTears(g, incumbent, later(30), false);
     ASSERT_TRUE(p.failure.empty()) << p.failure;
     ASSERT_TRUE(p.optimal);
@@ -205,8 +206,8 @@ struct Checked {
     const Int best = bruteForce(g);
     const Int before = tearWeight();
     const V orderBefore(O.at(ISLO), O.at(ISHI) + 1);
-    ExactTears::hook(&self->exact, NBLOCK, NSTREAM, IGROUP, ISLO, ISHI, IORDB, IMAP, ISTAT,
-                     SBLK, DBLK, IWGTS);
+    ExactTears::hook(&self->exact, NBLOCK, NSTREAM, IGROUP, ISLO, ISHI, IORDB, IMAP, ISTAT, SBLK,
+                     DBLK, IWGTS);
     ++self->ranges;
     const Int after = tearWeight();
     if (after != best) self->failure = "range not at its minimum";
@@ -234,9 +235,9 @@ std::string runChecked(Int nb, const V& sblk, const V& dblk, const V& wgt, Check
   const Int nut = 0, nwbnam = 2, lwork = static_cast<Int>(work.size()), lo = 1, diag = 0;
   const Int chan = kQuiet;
   const Int ut[1] = {0};
-  SEQNEX(nb, ns, sblk.data(), dblk.data(), wgt.data(), param.data(), nut, ut, sd.data(),
-         bd.data(), nwbnam, lwork, work.data(), lo, nb, order.data(), map.data(), ngroup,
-         bpos.data(), chan, diag, nwneed, &Checked::hook, &c);
+  SEQNEX(nb, ns, sblk.data(), dblk.data(), wgt.data(), param.data(), nut, ut, sd.data(), bd.data(),
+         nwbnam, lwork, work.data(), lo, nb, order.data(), map.data(), ngroup, bpos.data(), chan,
+         diag, nwneed, &Checked::hook, &c);
   if (!c.failure.empty()) return c.failure;
   for (const ExactGroup& g : c.exact.groups(ngroup)) {
     if (!g.optimal || g.lowerBound != g.weight) return "group not proven optimal";
@@ -268,8 +269,8 @@ TEST(ExactTears, EveryNetworkOfUpToFourBlocksMatchesBruteForce) {
         if (extra & 1) s.push_back(1), d.push_back(1), w.push_back(3);
         if (extra & 2) s.push_back(s[0]), d.push_back(d[0]), w.push_back(2);
         Checked c;
-        ASSERT_EQ(runChecked(nb, s, d, w, c), "") << "blocks " << nb << " set " << set
-                                                  << " extra " << extra;
+        ASSERT_EQ(runChecked(nb, s, d, w, c), "")
+            << "blocks " << nb << " set " << set << " extra " << extra;
         ++networks, ranges += c.ranges, lighter += c.lighter;
       }
     }
@@ -319,8 +320,7 @@ TEST(ExactTears, ALighterSetTakesTheOrderThatKeepsTheSearchsWherePossible) {
   // loops A-B-C-A, A-B-C-D-A and A-B-E-D-A are broken more lightly by D->A
   // (S7, 2) and B->C (S9, 4). The search's order is B C E D A; without S7
   // and S9 the ready blocks are taken earliest first: C, A, B, E, D.
-  const V s{1, 3, 5, 1, 3, 6, 4, 2, 2}, d{2, 4, 4, 2, 1, 3, 1, 5, 3},
-      w{1, 4, 8, 3, 8, 6, 1, 5, 2};
+  const V s{1, 3, 5, 1, 3, 6, 4, 2, 2}, d{2, 4, 4, 2, 1, 3, 1, 5, 3}, w{1, 4, 8, 3, 8, 6, 1, 5, 2};
   Checked c;
   ASSERT_EQ(runChecked(6, s, d, w, c, 0), "");
   EXPECT_EQ(c.lighter, 1);
@@ -331,7 +331,7 @@ TEST(ExactTears, ALighterSetTakesTheOrderThatKeepsTheSearchsWherePossible) {
 
 TEST(ExactTears, GapIsRoundedUpToATenthOfAPercent) {
   EXPECT_EQ(gapTenths(ExactGroup{8, 6, false, false}), 250);
-  EXPECT_EQ(gapTenths(ExactGroup{3, 2, false, false}), 334);   // 33.33..% -> 33.4%
+  EXPECT_EQ(gapTenths(ExactGroup{3, 2, false, false}), 334);       // 33.33..% -> 33.4%
   EXPECT_EQ(gapTenths(ExactGroup{10000, 9999, false, false}), 1);  // 0.01% -> 0.1%
   EXPECT_EQ(gapTenths(ExactGroup{5, 5, true, false}), 0);
   EXPECT_EQ(gapTenths(ExactGroup{0, 0, true, false}), 0);
