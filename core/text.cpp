@@ -17,8 +17,10 @@ struct ChannelTable {
   }
 };
 
+// Each thread has its own channels, so that runs in several threads at once
+// (the library routes) never write into each other's files.
 ChannelTable& channels() {
-  static ChannelTable table;
+  thread_local ChannelTable table;
   return table;
 }
 

@@ -3,7 +3,9 @@
 // The driver opens its files and attaches each to a small channel number; the
 // engine is handed only the number (IDGCHN) and writes its traces through it.
 // Channel 0 is standard error and channel 6 standard output from the start.
-// Writing to a channel that has no file attached does nothing.
+// Writing to a channel that has no file attached does nothing. The channel
+// table belongs to the calling thread: every thread starts with its own, with
+// only channels 0 and 6 attached.
 //
 // Line builds one output line in a fixed buffer without allocating, so the
 // tear selection can write its traces from inside the engine.

@@ -379,7 +379,8 @@ int answerInfoArgument(int nargs, char** args, const char* program,
 }
 
 int commandMain(int nargs, char** args, int maxArgs, const char* program,
-                void (*usage)(std::FILE*), ReportWriter write) {
+                void (*usage)(std::FILE*), ReportWriter write,
+                std::vector<std::string>* messageLog) {
   try {
     if (const int status = answerInfoArgument(nargs, args, program, usage);
         status >= 0) {
@@ -389,7 +390,7 @@ int commandMain(int nargs, char** args, int maxArgs, const char* program,
       usage(stderr);
       return STATUS_USAGE;
     }
-    return runCommand(nargs, args, write);
+    return runCommand(nargs, args, write, messageLog);
   } catch (const std::bad_alloc&) {
     std::fputs("\n Not enough memory\n", stderr);
   } catch (const std::exception& e) {

@@ -123,7 +123,9 @@ int answerInfoArgument(int nargs, char** args, const char* program,
 // MAXARGS, else runCommand with WRITE. No exception leaves it: a run that
 // runs out of memory ends with " Not enough memory" on standard error and
 // STATUS_MEMORY, leaving the files it would replace as they were.
+// MESSAGELOG, when given, keeps the run's messages (floseq-json).
 int commandMain(int nargs, char** args, int maxArgs, const char* program,
-                void (*usage)(std::FILE*), ReportWriter write);
+                void (*usage)(std::FILE*), ReportWriter write,
+                std::vector<std::string>* messageLog = nullptr);
 
 }  // namespace floseq

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "core/progress.h"
 #include "core/text.h"
 
@@ -13,6 +15,16 @@ void reportError(const RunState& st, std::initializer_list<std::string_view> lin
     for (std::string_view l : lines) writeLine(st.diagChannel, l);
   }
   reportOnStandardError(st, lines);
+  if (st.messageLog != nullptr) {
+    std::string joined;
+    bool first = true;
+    for (std::string_view l : lines) {
+      if (!first) joined += '\n';
+      joined += l;
+      first = false;
+    }
+    st.messageLog->push_back(std::move(joined));
+  }
 }
 
 void reportOnStandardError(const RunState& st, std::initializer_list<std::string_view> lines) {

@@ -14,7 +14,8 @@ namespace floseq {
 // diagnostics channel when one is open (st.diagChannel != 0), then the same
 // to standard error (channel 0), where on a terminal (st.errorsOnTerminal)
 // the lines are written with writeShown, after erasing the status line of a
-// long run (Progress::lineShown) when one stands there.
+// long run (Progress::lineShown) when one stands there. The message is also
+// kept in st.messageLog when that is set.
 void reportError(const RunState& st, std::initializer_list<std::string_view> lines);
 // The same on standard error only.
 void reportOnStandardError(const RunState& st, std::initializer_list<std::string_view> lines);

@@ -40,10 +40,11 @@ void callEngine(RunState& st) {
     IORDB[i] = i;
     IMAP[i] = i;
   }
-  for (Int g = 1; g <= MXUNIT + 1; ++g) IBPOS[g] = 0;
+  for (Int g = 1; g <= st.blockCapacity + 1; ++g) IBPOS[g] = 0;
   IBPOS[1] = 1;
   st.NGROUP = 0;
-  const Int ilo = 1, ihi = st.NBLOCK, nwbnam = NWBNAM, lwork = LWORK;
+  const Int ilo = 1, ihi = st.NBLOCK, nwbnam = NWBNAM;
+  const Int lwork = static_cast<Int>(st.IWORK.size());
 #ifdef FLOSEQ_EXACT_BUILT
   if (st.exactTears) {
     ExactSettings exact;
@@ -58,6 +59,7 @@ void callEngine(RunState& st) {
                   st.IPARAM, st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(),
                   nwbnam, lwork, st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(),
                   st.NGROUP, st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, exact, groups);
+    st.groupGaps.clear();
     for (const ExactGroup& g : groups) st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
     return;
   }

@@ -11,8 +11,29 @@ namespace floseq {
 namespace {
 
 // Six blanks and a name as users see it.
-void nameLine(Int channel, const char* name) {
-  Line().blanks(6).text(shownName(name)).writeTo(channel);
+void nameLine(Int channel, std::string_view name) {
+  if (name.size() + 6 <= Line::kCapacity) {
+    Line().blanks(6).text(name).writeTo(channel);
+  } else {
+    writeLine(channel, std::string(6, ' ').append(name));
+  }
+}
+
+// A name given in full by a library route, shown like a table name: trailing
+// blanks dropped, a blank name as one blank.
+std::string_view shownFull(std::string_view name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view(" ") : name.substr(0, end + 1);
+}
+
+std::string_view shownBlock(const RunState& st, Int b) {
+  if (!st.fullBlockNames.empty()) return shownFull(st.fullBlockNames[static_cast<std::size_t>(b - 1)]);
+  return shownName(st.BNAME.data() + (b - 1) * NAMLEN);
+}
+
+std::string_view shownStream(const RunState& st, Int m) {
+  if (!st.fullStreamNames.empty()) return shownFull(st.fullStreamNames[static_cast<std::size_t>(m - 1)]);
+  return shownName(st.SNAME.data() + (m - 1) * NAMLEN);
 }
 
 }  // namespace
@@ -55,11 +76,59 @@ bool isTearStream(const RunState& st, Int m, Int first, Int last) {
   return IMAP[s] >= IMAP[d] && first <= IMAP[s] && IMAP[s] <= last;
 }
 
+GroupTears findGroupTears(const RunState& st) {
+  const Int NBLOCK = st.NBLOCK, NGROUP = reportGroupCount(st);
+  const Int NSTREAM = st.NSTREAM < st.streamCapacity ? st.NSTREAM : st.streamCapacity;
+  GroupTears t;
+  t.start.assign(static_cast<std::size_t>(NGROUP) + 1, 0);
+  // The group at each position, while no position lies in two groups.
+  std::vector<Int> groupAt(static_cast<std::size_t>(NBLOCK) + 2, 0);
+  bool disjoint = true;
+  for (Int g = 1; g <= NGROUP && disjoint; ++g) {
+    Int first = 0, last = 0;
+    groupPositions(st, g, first, last);
+    for (Int p = first; p <= last && disjoint; ++p) {
+      disjoint = groupAt[static_cast<std::size_t>(p)] == 0;
+      groupAt[static_cast<std::size_t>(p)] = g;
+    }
+  }
+  if (!disjoint) {
+    for (Int g = 1; g <= NGROUP; ++g) {
+      Int first = 0, last = 0;
+      groupPositions(st, g, first, last);
+      for (Int m = 1; m <= NSTREAM; ++m) {
+        if (isTearStream(st, m, first, last)) t.list.push_back(m);
+      }
+      t.start[static_cast<std::size_t>(g)] = static_cast<Int>(t.list.size());
+    }
+    return t;
+  }
+  View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data()), IMAP(st.IMAP.data());
+  std::vector<Int> groupOf(static_cast<std::size_t>(NSTREAM) + 1, 0);
+  for (Int m = 1; m <= NSTREAM; ++m) {
+    const Int s = SBLK[m], d = DBLK[m];
+    if (s < 1 || s > NBLOCK || d < 1 || d > NBLOCK) continue;
+    const Int ps = IMAP[s];
+    if (ps < 1 || ps > NBLOCK || ps < IMAP[d]) continue;
+    const Int g = groupAt[static_cast<std::size_t>(ps)];
+    groupOf[static_cast<std::size_t>(m)] = g;
+    if (g > 0) ++t.start[static_cast<std::size_t>(g)];
+  }
+  for (Int g = 1; g <= NGROUP; ++g) t.start[static_cast<std::size_t>(g)] += t.start[static_cast<std::size_t>(g - 1)];
+  t.list.resize(static_cast<std::size_t>(t.start[static_cast<std::size_t>(NGROUP)]));
+  std::vector<Int> next(t.start.begin(), t.start.end() - 1);
+  for (Int m = 1; m <= NSTREAM; ++m) {
+    const Int g = groupOf[static_cast<std::size_t>(m)];
+    if (g > 0) t.list[static_cast<std::size_t>(next[static_cast<std::size_t>(g - 1)]++)] = m;
+  }
+  return t;
+}
+
 void writeReport(RunState& st) {
   const Int out = st.outChannel, NBLOCK = st.NBLOCK;
   View1<const Int> IORDB(st.IORDB.data());
-  const Int NSTREAM = st.NSTREAM < MXSTRM ? st.NSTREAM : MXSTRM;
   const Int NGROUP = reportGroupCount(st);
+  const GroupTears tears = findGroupTears(st);
   auto inOrder = [NBLOCK](Int b) { return b >= 1 && b <= NBLOCK; };
 
   Line summary;
@@ -69,9 +138,8 @@ void writeReport(RunState& st) {
   for (Int g = 1; g <= NGROUP; ++g) {
     Int first = 0, last = 0;
     groupPositions(st, g, first, last);
-    auto isTear = [&](Int m) { return isTearStream(st, m, first, last); };
-    Int NTEAR = 0;
-    for (Int m = 1; m <= NSTREAM; ++m) NTEAR += isTear(m) ? 1 : 0;
+    const Int from = tears.start[static_cast<std::size_t>(g - 1)];
+    const Int NTEAR = tears.start[static_cast<std::size_t>(g)] - from;
     writeLine(out, "");
     Line head;
     head.text(" GROUP").num(g, 5).text(" NBLOCK =").num(last - first + 1, 5);
@@ -79,13 +147,13 @@ void writeReport(RunState& st) {
     writeLine(out, "");
     writeLine(out, "    BLOCK SUBSEQUENCE:");
     for (Int p = first; p <= last; ++p) {
-      if (inOrder(IORDB[p])) nameLine(out, st.blockName(IORDB[p]));
+      if (inOrder(IORDB[p])) nameLine(out, shownBlock(st, IORDB[p]));
     }
     if (NTEAR > 0) {
       writeLine(out, "");
       writeLine(out, "    TEAR STREAM(S):");
-      for (Int m = 1; m <= NSTREAM; ++m) {
-        if (isTear(m)) nameLine(out, st.streamName(m));
+      for (Int k = from; k < from + NTEAR; ++k) {
+        nameLine(out, shownStream(st, tears.list[static_cast<std::size_t>(k)]));
       }
     }
     RunState::GroupGap gap;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "driver/run_state.h"
 
@@ -32,6 +33,17 @@ bool gapOfGroup(const RunState& st, Int g, Int first, Int last, RunState::GroupG
 // TENTHS as the text "X.Y%".
 std::string gapText(Int tenths);
 
+// The tear streams of every group (those isTearStream finds), in stream
+// number order: group g's (1 <= g <= reportGroupCount) are
+// list[start[g-1]] .. list[start[g]-1]. One pass over the streams when the
+// groups' positions do not overlap (every answer of the engine), else every
+// stream is tested for every group.
+struct GroupTears {
+  std::vector<Int> start;  // reportGroupCount + 1 entries
+  std::vector<Int> list;   // stream numbers
+};
+GroupTears findGroupTears(const RunState& st);
+
 // Writes the results report of a sequenced network to the output channel:
 // the summary line, then for every group its line, its block subsequence
 // and, when it has any, its tear streams in stream number order. A tear
@@ -39,10 +51,12 @@ std::string gapText(Int tenths);
 // after its destination in the order and inside the group. When DIAG is above
 // 6 it then writes to the diagnostics channel the calculation sequence by
 // diagnostic names (eight to a line) and the dumps of IBPOS, IORDB and IMAP
-// (NBLOCK values each). After exact tears, every group of two or more blocks
-// gets one more line after its tear streams (after its blocks when it has
-// none): " TEAR WEIGHT = W LOWER BOUND = B" and " OPTIMAL" or " GAP = X.Y%",
-// the numbers in as many digits as they need.
+// (NBLOCK values each). Names are shown without trailing blanks (a blank name
+// as one blank), in full from st.fullStreamNames / fullBlockNames when those
+// are set. After exact tears, every group of two or more blocks gets one
+// more line after its tear streams (after its blocks when it has none):
+// " TEAR WEIGHT = W LOWER BOUND = B" and " OPTIMAL" or " GAP = X.Y%", the
+// numbers in as many digits as they need.
 void writeReport(RunState& st);
 
 }  // namespace floseq

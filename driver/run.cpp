@@ -78,6 +78,7 @@ int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
   st.inName = files.inName;
   st.outName = files.outputIsStdout ? std::string_view("STDOUT") : std::string_view(files.outName);
   st.diagName = files.diagName;
+  st.messageLog = files.messageLog;
   st.errorsOnTerminal = isTerminal(files.errors);
   const RunChannels channels(st, files);
 
@@ -117,13 +118,15 @@ int runFloseq(const RunFiles& files, ReportWriter write) {
 
 int runFloseq(const RunFiles& files) { return runFloseq(files, writeReport); }
 
-int runCommand(int nargs, char** args, ReportWriter write) {
+int runCommand(int nargs, char** args, ReportWriter write,
+               std::vector<std::string>* messageLog) {
   // Everything the run needs is allocated before a file is opened for
   // writing, so that a shortage of memory leaves every file as it was.
   auto st = std::make_unique<RunState>();
   auto files = std::make_unique<CommandFiles>();
   int status = openRunFiles(nargs, args, *files, stderr);
   if (status != STATUS_NORMAL) return status;
+  files->run.messageLog = messageLog;
   {
     Progress progress;
     const ProgressOfThisThread noted(progress);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/run_state.h"
 
@@ -18,6 +19,7 @@ struct RunFiles {
   std::FILE* diagnostics = nullptr;  // nullptr: what would go there is dropped
   std::FILE* errors = nullptr;       // standard error (channel 0)
   std::string inName, outName = "STDOUT", diagName = "NUL";
+  std::vector<std::string>* messageLog = nullptr;  // when set, keeps the run's messages
 };
 
 // A report writer: writes what the run found, from ST, to its channels.
@@ -46,6 +48,8 @@ int runFloseq(const RunFiles& files);  // with the results report
 // (ProgressLine), and closes them, putting the report and the diagnostics
 // file in place (closeRunFiles). Returns the exit status; std::bad_alloc
 // when the state cannot be allocated, before any file is opened.
-int runCommand(int nargs, char** args, ReportWriter write);
+// MESSAGELOG, when given, keeps the run's messages (RunState::messageLog).
+int runCommand(int nargs, char** args, ReportWriter write,
+               std::vector<std::string>* messageLog = nullptr);
 
 }  // namespace floseq

@@ -2,6 +2,15 @@
 
 namespace floseq {
 
+namespace {
+
+void setStartValues(Int* IPARAM) {
+  const Int start[NPARAM] = {1, 1, 1, 10000, 6, 0, 0, 0, 0, 0};
+  for (Int k = 0; k < NPARAM; ++k) IPARAM[k] = start[k];
+}
+
+}  // namespace
+
 RunState::RunState()
     : SNAME(static_cast<std::size_t>(MXSTRM * NAMLEN), ' '),
       BNAME(static_cast<std::size_t>(MXUNIT * NAMLEN), ' '),
@@ -15,8 +24,25 @@ RunState::RunState()
       IMAP(MXUNIT),
       IBPOS(MXUNIT + 1),
       IWORK(LWORK) {
-  const Int start[NPARAM] = {1, 1, 1, 10000, 6, 0, 0, 0, 0, 0};
-  for (Int k = 0; k < NPARAM; ++k) IPARAM[k] = start[k];
+  setStartValues(IPARAM);
+}
+
+RunState::RunState(Int blocks, Int streams, Int utears)
+    : blockCapacity(blocks),
+      streamCapacity(streams),
+      SNAME(static_cast<std::size_t>(streams * NAMLEN), ' '),
+      BNAME(static_cast<std::size_t>(blocks * NAMLEN), ' '),
+      SBLK(static_cast<std::size_t>(streams)),
+      DBLK(static_cast<std::size_t>(streams)),
+      IWGT(static_cast<std::size_t>(streams)),
+      IUTEAR(static_cast<std::size_t>(utears)),
+      SDNAME(static_cast<std::size_t>(2 * streams)),
+      BDNAME(static_cast<std::size_t>(2 * blocks)),
+      IORDB(static_cast<std::size_t>(blocks)),
+      IMAP(static_cast<std::size_t>(blocks)),
+      IBPOS(static_cast<std::size_t>(blocks + 1)),
+      IWORK(static_cast<std::size_t>(11 * blocks + 7 * streams)) {
+  setStartValues(IPARAM);
 }
 
 }  // namespace floseq

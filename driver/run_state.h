@@ -2,8 +2,9 @@
 // report writers.
 //
 // The command driver owns every array of the run. They are allocated once,
-// when the state is made, at the capacities fixed when floseq is built
-// (MXUNIT blocks, MXSTRM streams, LWORK words of engine work array), and
+// when the state is made: for the command line at the capacities fixed when
+// floseq is built (MXUNIT blocks, MXSTRM streams, LWORK words of engine work
+// array), for a network handed over by a library route at its own size; and
 // indexed from 1 through View1 like the engine's arrays. A name is a field of
 // NAMLEN characters filled up with blanks; a name table holds its entries
 // back to back, entry i at characters (i-1)*NAMLEN .. i*NAMLEN-1.
@@ -40,6 +41,16 @@ inline constexpr int STATUS_MEMORY = 6;       // not enough memory (or another f
 
 struct RunState {
   RunState();  // allocates at capacity and sets the start-up defaults
+  // Allocates for exactly BLOCKS blocks, STREAMS streams and UTEARS user tear
+  // entries, with an engine work array of 11*BLOCKS + 7*STREAMS words, and
+  // sets the start-up defaults. The reader must not be used on such a state
+  // (it reads up to MXUNIT / MXSTRM).
+  RunState(Int blocks, Int streams, Int utears);
+
+  // Room of the arrays: blocks, streams (MXUNIT and MXSTRM for the command
+  // line).
+  Int blockCapacity = MXUNIT;
+  Int streamCapacity = MXSTRM;
 
   // Settings of the reader; DIAG and IPARAM count only after the whole file.
   Int DIAG = 5;             // diagnostic level
@@ -88,8 +99,18 @@ struct RunState {
   bool errorsOnTerminal = false;  // standard error is a terminal
   std::string_view inName, outName, diagName;
 
+  // Set by a library route. When not empty, the report shows stream n and
+  // block b by these names in full (entry n-1, b-1; views into the caller's
+  // strings) instead of by the NAMLEN characters of the name tables.
+  std::vector<std::string_view> fullStreamNames, fullBlockNames;
+  // When set, every error message is also kept here, its lines joined by
+  // line feeds (without the empty line it begins with).
+  std::vector<std::string>* messageLog = nullptr;
+
   char* streamName(Int n) { return SNAME.data() + (n - 1) * NAMLEN; }
   char* blockName(Int b) { return BNAME.data() + (b - 1) * NAMLEN; }
+  const char* streamName(Int n) const { return SNAME.data() + (n - 1) * NAMLEN; }
+  const char* blockName(Int b) const { return BNAME.data() + (b - 1) * NAMLEN; }
 };
 
 }  // namespace floseq

@@ -3,8 +3,9 @@
 #
 #   fuzz/run.sh SECONDS [WORKERS [TARGET]]
 #
-# TARGET is fuzz_run (default: the bytes are a flowsheet file) or
-# fuzz_network (the bytes describe a network written out as a flowsheet).
+# TARGET is fuzz_run (default: the bytes are a flowsheet file),
+# fuzz_network (the bytes describe a network written out as a flowsheet) or
+# fuzz_api (the bytes describe streams and options for the C++ library).
 # WORKERS above 1 runs that many fuzzing processes side by side (libFuzzer's
 # fork mode); they go on after a finding, so one run collects all it meets.
 # The corpus starts from fuzz/corpus/, examples/ and the input files of the
@@ -32,6 +33,9 @@ if [ "$target" = fuzz_network ]; then
   cp fuzz/corpus_network/* "$corpus"/
   # 7 bytes of parameters, 3 per stream up to the fuzz preset's 400 streams.
   extra=(-len_control=0 -max_len=1207)
+elif [ "$target" = fuzz_api ]; then
+  cp fuzz/corpus_api/* "$corpus"/
+  extra=(-len_control=0 -max_len=16384)
 else
   cp fuzz/corpus/* "$corpus"/
   for f in examples/*.txt; do

@@ -1,0 +1,171 @@
+// floseq as a C++ library: sequence a flowsheet given as a list of streams.
+//
+//   #include <floseq/floseq.h>
+//
+//   std::vector<floseq::Stream> streams = {
+//       {"S1", "A", "B", 10}, {"S2", "B", "C", 1}, {"S3", "C", "A", 5}};
+//   floseq::Result r = floseq::sequence(streams);
+//   // r.groups[0].blocks == {"C", "A", "B"}, r.groups[0].tears == {"S2"}
+//   std::cout << r.report();  // the report floseq writes for this network
+//
+// A flowsheet is a list of streams. Each stream has a name, an optional
+// source block and an optional destination block (a stream without a source
+// is a feed, one without a destination a product) and an integer weight: the
+// heavier a stream, the less likely it is torn. Blocks are known by their
+// names and numbered in the order in which they first appear (source before
+// destination within a stream); streams are numbered by their place in the
+// list. A stream of weight 0, or whose name begins with "$CTL", is a
+// preferred tear, as in floseq's input files. So the streams of an input
+// file, listed in file order with the file's names, give floseq's result.
+//
+// The result holds the groups of blocks in calculation order (a group is a
+// set of blocks on common loops), each with its blocks in calculation order
+// and its tear streams; the whole calculation order; and for every stream
+// whether it is torn and in which group it lies.
+//
+// Names are used exactly as given: letter case is kept, and neither names
+// nor the network are limited in size (the engine is sized for each call).
+// Calls are independent of each other and may run in several threads at
+// once. Bad input throws std::invalid_argument; nothing is ever printed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace floseq {
+
+namespace detail {
+struct ResultAccess;
+}
+
+// The version of floseq, as "floseq --version" shows it ("1.0.0").
+const char* version() noexcept;
+
+// One stream of a flowsheet.
+struct Stream {
+  std::string name;                        // not empty
+  std::optional<std::string> source;       // source block; absent: a feed
+  std::optional<std::string> destination;  // destination block; absent: a product
+  std::int64_t weight = 1;                 // 0 makes the stream a preferred tear
+};
+
+// How the tears are sought, as on the PARAM: and OPTION: lines of an input
+// file. The defaults are floseq's.
+struct Options {
+  // Start order of the tear search, 1..4.
+  std::int64_t init_option = 1;
+  // Share of the stream weights in the working weights, 0..100.
+  std::int64_t stream_weight = 1;
+  // Share of the loop counts in the working weights, 0..100.
+  std::int64_t loop_weight = 1;
+  // Bound of the loop count in each group (at most max_loop-1 loops are
+  // counted), >= 0.
+  std::int64_t max_loop = 10000;
+  // Effort of the tear search, 1..9 (more trials and passes when higher).
+  std::int64_t search = 6;
+  // Streams the user prefers as tears, by name (the first stream of that
+  // name), as on UTEAR: lines. A preferred tear that joins two blocks of one
+  // group is cut out of the group before the search; it is a tear only when
+  // the order leaves its source at or after its destination.
+  std::vector<std::string> user_tears;
+  // Diagnostic level 0..9. 0: no diagnostics. 1..9: Result::diagnostics
+  // holds what floseq writes to its diagnostics file at DIAG=level (name
+  // mapping listings, array dumps, the traces of the tear search), with the
+  // short diagnostic names floseq gives. The mapping listings show a name
+  // longer than 64 characters by its first 64, as floseq's tables hold it.
+  std::int64_t diag = 0;
+};
+
+// One group of blocks, in calculation order.
+struct Group {
+  std::int64_t number = 0;  // 1, 2, ... in calculation order
+  std::int64_t first = 0;   // first position in the calculation order (from 1)
+  std::int64_t last = 0;    // last position
+  std::vector<std::string> blocks;        // its blocks in calculation order
+  std::vector<std::string> tears;         // its tear streams, in stream order
+  std::vector<std::size_t> tear_streams;  // the same, as indexes into Result::streams
+};
+
+// What became of one stream.
+struct StreamResult {
+  std::string name;
+  std::optional<std::string> source;       // as given (or as read)
+  std::optional<std::string> destination;  // as given (or as read)
+  std::int64_t weight = 1;                 // as given (or as read)
+  // The group that holds both its blocks, 0 when it has no source or no
+  // destination block or joins two groups.
+  std::int64_t group = 0;
+  // Torn: both its blocks lie in one group and its source is calculated at
+  // or after its destination (a stream from a block to itself always is).
+  bool tear = false;
+  // On the list of preferred tears (weight 0, "$CTL", user_tears, UTEAR:).
+  bool user_tear = false;
+};
+
+// The result of sequencing one flowsheet.
+class Result {
+ public:
+  std::vector<Group> groups;          // in calculation order
+  std::vector<std::string> order;     // every block, in calculation order
+  std::vector<std::string> tears;     // every tear stream, group by group
+  std::vector<StreamResult> streams;  // one per stream, in stream order
+  std::vector<std::string> blocks;    // block names by number (first appearance)
+  // The messages of the input file reader, each as its lines joined by line
+  // feeds (sequence_file only; sequence() has none).
+  std::vector<std::string> messages;
+  // The diagnostics text (empty at diag 0).
+  std::string diagnostics;
+  // The diagnostic level the network was sequenced with.
+  std::int64_t diag = 0;
+
+  // The report text, exactly as floseq writes it for this network: the line
+  // " NGROUP = ... NSTREAM = ... NBLOCK= ...", then for every group its line,
+  // its block subsequence and its tear streams. Names stand in full and
+  // without trailing blanks (a blank name as one blank); counts that do not
+  // fit their 5 columns are shown as asterisks, as floseq does.
+  const std::string& report() const noexcept { return report_; }
+
+ private:
+  friend struct detail::ResultAccess;
+  std::string report_;
+};
+
+// Sequences the flowsheet STREAMS with OPTIONS.
+//
+// Throws std::invalid_argument, naming the offending stream or value, for
+//   - a stream with an empty name,
+//   - a source or destination block name that is present but empty,
+//   - a user tear that names no stream,
+//   - an option outside its range (see Options).
+Result sequence(const std::vector<Stream>& streams, const Options& options = {});
+
+// A failure to read an input file: the input cannot be opened or read
+// (status 2) or holds more streams or blocks than floseq accepts (4000
+// and 2000 unless it was built with other capacities; status 5). what() is
+// floseq's message, its lines joined by line feeds (for example
+// " Error opening input file plant.txt").
+class input_error : public std::runtime_error {
+ public:
+  input_error(int status, const std::string& message)
+      : std::runtime_error(message), status_(status) {}
+  // The exit status floseq ends with in this case: 2 or 5.
+  int status() const noexcept { return status_; }
+
+ private:
+  int status_;
+};
+
+// Reads the input file PATH exactly as floseq does (PARAM:, OPTION: and
+// UTEAR: lines, case folding, quoting, its capacities of streams and
+// blocks) and sequences it. The reader's messages are collected in
+// Result::messages (nothing is printed); Result::diagnostics holds what
+// floseq writes to its diagnostics file, at the file's DIAG level (5 unless
+// an OPTION: line sets it). Throws input_error when floseq would end with
+// status 2 or 5.
+Result sequence_file(const std::string& path);
+
+}  // namespace floseq

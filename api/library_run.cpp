@@ -1,0 +1,21 @@
+#include "api/library_run.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "driver/network_call.h"
+
+namespace floseq {
+
+void sequenceRunState(RunState& st, bool diagNames) {
+  if (diagNames) {
+    buildDiagNames(st);
+  } else {
+    std::fill(st.SDNAME.begin(), st.SDNAME.end(), packNameWord("    "));
+    std::fill(st.BDNAME.begin(), st.BDNAME.end(), packNameWord("    "));
+  }
+  callEngine(st);
+  writeReport(st);
+}
+
+}  // namespace floseq

@@ -1,0 +1,90 @@
+// sequence_file(): an input file read and sequenced as the command line
+// does it, with the report, the diagnostics and the messages in memory.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <new>
+
+#include "api/capture.h"
+#include "api/file_result.h"
+#include "api/library_run.h"
+#include "driver/command_line.h"
+#include "driver/report.h"
+#include "driver/run.h"
+#include "floseq/floseq.h"
+
+namespace floseq {
+
+namespace {
+
+// Opens the input file NAME as the command line does: for reading, and only
+// when its first read succeeds (a directory opens but cannot be read).
+std::FILE* openInput(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  const int c = std::getc(f);
+  if (c == EOF && std::ferror(f)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  if (c != EOF) std::ungetc(c, f);
+  return f;
+}
+
+// The messages from FROM on, joined by line feeds: the text of an exception.
+std::string joined(const std::vector<std::string>& messages, std::size_t from) {
+  std::string text;
+  for (std::size_t k = from; k < messages.size(); ++k) {
+    if (k > from) text += '\n';
+    text += messages[k];
+  }
+  return text;
+}
+
+}  // namespace
+
+Result sequence_file(const std::string& path) {
+  auto st = std::make_unique<RunState>();
+  const std::string name = fileName(path.c_str());
+  std::FILE* in = openInput(name);
+  if (in == nullptr) throw input_error(STATUS_INPUT, " Error opening input file " + name);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closeInput(in, std::fclose);
+
+  std::vector<std::string> messages;
+  MemoryFile report, diag;
+  RunFiles files;
+  files.input = in;
+  files.output = report.file();
+  files.outputIsStdout = false;
+  files.diagnostics = diag.file();
+  files.errors = nullptr;  // nothing is printed: the messages are kept
+  files.inName = name;
+  files.outName = "STDOUT";
+  files.messageLog = &messages;
+  const int status = runFloseq(*st, files, writeReport);
+  if (status == STATUS_CAPACITY) {
+    // The capacity messages come last, after those of the reader.
+    std::size_t from = messages.size();
+    while (from > 0 && messages[from - 1].rfind(" Number of ", 0) == 0) --from;
+    throw input_error(STATUS_CAPACITY, joined(messages, from));
+  }
+  if (status == STATUS_INPUT) {
+    throw input_error(STATUS_INPUT, messages.empty() ? " Error reading input file " + name
+                                                     : messages.back());
+  }
+  // Only a memory stream that could not grow fails to be written.
+  if (status != STATUS_NORMAL) throw std::bad_alloc();
+
+  Result r = resultFromFileState(*st);
+  detail::ResultAccess::report(r) = report.take();
+  r.diagnostics = diag.take();
+  return r;
+}
+
+}  // namespace floseq

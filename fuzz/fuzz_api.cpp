@@ -1,0 +1,150 @@
+// libFuzzer target: the input bytes describe a list of streams with names of
+// any bytes, and options of any value, for the C++ library's sequence().
+// Bad input must give std::invalid_argument with a "floseq: " message and
+// nothing else; a result must be sound whatever the names:
+//   - the order holds every block once, the groups cover it in order from
+//     position 1 (or there is no group), each group's blocks are its slice;
+//   - a stream is a tear exactly when both its blocks lie in one group and
+//     its source stands at or after its destination; its group is that of
+//     both its blocks (else 0); the group's tears are in stream order and
+//     Result::tears is their concatenation;
+//   - the report begins with its summary line, a second call gives the same
+//     report and diagnostics, and no diagnostics are written at diag 0;
+//   - to_json is valid JSON (strict UTF-8) with the right counts.
+//
+// Layout: byte 0 the number of blocks (1 + b % 40); bytes 1..6 choose
+// init_option, stream_weight, loop_weight, max_loop, search and diag from
+// tables of usual, extreme and out-of-range values; then per stream: source
+// and destination (a block, or none), a weight class, a name length L (% 24)
+// and L bytes of name. Block k is named "B" k, or by the bytes of the name of
+// the first stream that names it with the high bit of its class set.
+#include <floseq/floseq.h>
+#include <floseq/json.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+const std::int64_t kInit[] = {1, 2, 3, 4, 0, 5, -3};
+const std::int64_t kShare[] = {1, 0, 100, 3, -1, 101, 50};
+const std::int64_t kMaxLoop[] = {10000, 0, 1, 2, 50, 1000, -5};
+const std::int64_t kSearch[] = {6, 1, 2, 5, 9, 0, 10};
+const std::int64_t kDiag[] = {0, 0, 1, 5, 7, 9, 10, -1};
+const std::int64_t kWeight[] = {1,        2,  5, 10, 0, 19999, 20000, 99999999,
+                                INT64_MAX, -1, INT64_MIN, 3, 7, 100, 1000000000000, 4};
+
+template <class T, std::size_t N>
+T pick(const T (&table)[N], std::uint8_t b) {
+  return table[b % N];
+}
+
+void require(bool ok) {
+  if (!ok) std::abort();
+}
+
+void checkResult(const std::vector<floseq::Stream>& streams, const floseq::Options& o,
+                 const floseq::Result& r) {
+  std::unordered_map<std::string, std::int64_t> pos;
+  for (std::size_t p = 0; p < r.order.size(); ++p) {
+    require(pos.emplace(r.order[p], static_cast<std::int64_t>(p) + 1).second);
+  }
+  require(r.order.size() == r.blocks.size());
+  for (const std::string& b : r.blocks) require(pos.count(b) == 1);
+  std::unordered_map<std::string, std::int64_t> groupOf;
+  std::int64_t next = 1;
+  std::vector<std::string> allTears;
+  for (std::size_t g = 0; g < r.groups.size(); ++g) {
+    const floseq::Group& grp = r.groups[g];
+    require(grp.number == static_cast<std::int64_t>(g) + 1 && grp.first == next && grp.last >= grp.first);
+    require(grp.blocks.size() == static_cast<std::size_t>(grp.last - grp.first + 1));
+    for (std::int64_t p = grp.first; p <= grp.last; ++p) {
+      require(grp.blocks[static_cast<std::size_t>(p - grp.first)] == r.order[static_cast<std::size_t>(p - 1)]);
+      groupOf[r.order[static_cast<std::size_t>(p - 1)]] = grp.number;
+    }
+    next = grp.last + 1;
+    require(grp.tears.size() == grp.tear_streams.size());
+    for (std::size_t k = 0; k < grp.tear_streams.size(); ++k) {
+      require(k == 0 || grp.tear_streams[k - 1] < grp.tear_streams[k]);
+      require(grp.tears[k] == streams[grp.tear_streams[k]].name);
+      require(r.streams[grp.tear_streams[k]].group == grp.number);
+      allTears.push_back(grp.tears[k]);
+    }
+  }
+  require(r.groups.empty() || next == static_cast<std::int64_t>(r.order.size()) + 1);
+  require(allTears == r.tears);
+  require(r.streams.size() == streams.size());
+  std::size_t ntear = 0;
+  for (std::size_t m = 0; m < streams.size(); ++m) {
+    const floseq::Stream& s = streams[m];
+    const floseq::StreamResult& sr = r.streams[m];
+    require(sr.name == s.name && sr.source == s.source && sr.destination == s.destination &&
+            sr.weight == s.weight);
+    std::int64_t g = 0;
+    bool tear = false;
+    if (s.source && s.destination && groupOf.count(*s.source) && groupOf.count(*s.destination) &&
+        groupOf[*s.source] == groupOf[*s.destination]) {
+      g = groupOf[*s.source];
+      tear = pos[*s.source] >= pos[*s.destination];
+    }
+    require(sr.group == g && sr.tear == tear);
+    ntear += tear ? 1 : 0;
+  }
+  require(ntear == r.tears.size());
+  require(r.report().rfind(" NGROUP =", 0) == 0);
+  if (o.diag == 0) require(r.diagnostics.empty());
+  const nlohmann::json doc = nlohmann::json::parse(floseq::to_json(r));
+  require(doc["counts"]["groups"] == r.groups.size() && doc["counts"]["streams"] == streams.size() &&
+          doc["counts"]["tears"] == r.tears.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 7) return 0;
+  const int nblock = 1 + data[0] % 40;
+  floseq::Options o;
+  o.init_option = pick(kInit, data[1]);
+  o.stream_weight = pick(kShare, data[2]);
+  o.loop_weight = pick(kShare, static_cast<std::uint8_t>(data[2] >> 4));
+  o.max_loop = pick(kMaxLoop, data[3]);
+  o.search = pick(kSearch, data[4]);
+  o.diag = pick(kDiag, data[5]);
+  const bool userTears = data[6] & 1;
+  std::vector<std::string> blockNames(static_cast<std::size_t>(nblock) + 1);
+  std::vector<bool> named(static_cast<std::size_t>(nblock) + 1, false);
+  for (int k = 1; k <= nblock; ++k) blockNames[static_cast<std::size_t>(k)] = "B" + std::to_string(k);
+  std::vector<floseq::Stream> streams;
+  std::size_t i = 7;
+  while (i + 4 <= size && streams.size() < 2000) {
+    const int src = data[i] % (nblock + 1), dst = data[i + 1] % (nblock + 1);
+    const std::uint8_t w = data[i + 2];
+    const std::size_t len = data[i + 3] % 24;
+    i += 4;
+    std::string name(reinterpret_cast<const char*>(data + i), len < size - i ? len : size - i);
+    i += name.size();
+    if ((w & 0x80) && src > 0 && !named[static_cast<std::size_t>(src)]) {
+      blockNames[static_cast<std::size_t>(src)] = name;
+      named[static_cast<std::size_t>(src)] = true;
+    }
+    floseq::Stream s{name, std::nullopt, std::nullopt, pick(kWeight, w)};
+    if (src > 0) s.source = blockNames[static_cast<std::size_t>(src)];
+    if (dst > 0) s.destination = blockNames[static_cast<std::size_t>(dst)];
+    if (userTears && (w & 0x40)) o.user_tears.push_back(name);
+    streams.push_back(std::move(s));
+  }
+  try {
+    const floseq::Result r = floseq::sequence(streams, o);
+    checkResult(streams, o, r);
+    const floseq::Result again = floseq::sequence(streams, o);
+    require(again.report() == r.report() && again.diagnostics == r.diagnostics);
+  } catch (const std::invalid_argument& e) {
+    require(std::string(e.what()).rfind("floseq: ", 0) == 0);
+  }
+  return 0;
+}

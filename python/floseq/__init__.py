@@ -1,0 +1,159 @@
+"""floseq: the calculation order and the tear streams of a flowsheet.
+
+A flowsheet is a list of streams, each ``(name, source, destination, weight)``
+with ``None`` for a missing block (a feed has no source, a product no
+destination) and an integer weight (the heavier, the less likely torn)::
+
+    >>> import floseq
+    >>> r = floseq.sequence([("S1", "A", "B", 10), ("S2", "B", "C", 1), ("S3", "C", "A", 5)])
+    >>> r.groups[0].blocks, r.tears
+    (['C', 'A', 'B'], ['S2'])
+
+``print(r.report(), end="")`` shows the report exactly as the floseq command
+line writes it, ``r.to_json()`` the document of floseq-json.
+"""
+
+import operator
+import os
+
+from ._floseq import Group, Result, Stream, __version__, _sequence, _sequence_file
+
+__all__ = ["sequence", "sequence_file", "sequence_graph", "Result", "Group", "Stream",
+           "__version__"]
+
+_INT64_MIN, _INT64_MAX = -(2**63), 2**63 - 1
+
+
+def _integer(value, what):
+    """VALUE as a 64-bit int; TypeError for a non-integer, ValueError beyond 64 bits."""
+    if isinstance(value, bool) or not hasattr(value, "__index__"):
+        raise TypeError(f"{what} must be an int, not {type(value).__name__}")
+    value = operator.index(value)
+    if not _INT64_MIN <= value <= _INT64_MAX:
+        raise ValueError(f"{what} {value} does not fit in 64 bits")
+    return value
+
+
+def _name(value, what, optional):
+    """A name as the bytes handed to the engine (UTF-8; lone surrogates, as
+    os.fsdecode makes them of bytes that are not UTF-8, go back to those bytes)."""
+    if value is None and optional:
+        return None
+    if not isinstance(value, str):
+        kind = "a str or None" if optional else "a str"
+        raise TypeError(f"{what} must be {kind}, not {type(value).__name__}")
+    try:
+        return value.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError:
+        raise ValueError(f"{what} {value!r} cannot be written in UTF-8") from None
+
+
+def _streams(streams):
+    if isinstance(streams, (str, bytes)):
+        raise TypeError("streams must be an iterable of (name, source, destination, weight) "
+                        "tuples, not a string")
+    try:
+        items = iter(streams)
+    except TypeError:
+        raise TypeError("streams must be an iterable of (name, source, destination, weight) "
+                        f"tuples, not {type(streams).__name__}") from None
+    out = []
+    for i, item in enumerate(items):
+        if isinstance(item, (str, bytes)) or not hasattr(item, "__len__") or len(item) != 4:
+            raise TypeError(f"stream {i}: expected a (name, source, destination, weight) tuple, "
+                            f"got {item!r}")
+        name, source, destination, weight = item
+        raw = _name(name, f"stream {i}: the name", False)
+        out.append((raw, _name(source, f"stream {name!r}: the source", True),
+                    _name(destination, f"stream {name!r}: the destination", True),
+                    _integer(weight, f"stream {name!r}: the weight")))
+    return out
+
+
+def _options(user_tears, init_option, stream_weight, loop_weight, max_loop, search, diag):
+    if isinstance(user_tears, (str, bytes)):
+        raise TypeError("user_tears must be an iterable of stream names, not a string")
+    try:
+        tears = list(user_tears)
+    except TypeError:
+        raise TypeError("user_tears must be an iterable of stream names, "
+                        f"not {type(user_tears).__name__}") from None
+    tears = [_name(t, "user_tears: each name", False) for t in tears]
+    values = {"init_option": init_option, "stream_weight": stream_weight,
+              "loop_weight": loop_weight, "max_loop": max_loop, "search": search, "diag": diag}
+    return [tears] + [_integer(v, k) for k, v in values.items()]
+
+
+def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_weight=1,
+             max_loop=10000, search=6, diag=0):
+    """Sequence the flowsheet STREAMS and return a Result.
+
+    streams: an iterable of (name, source, destination, weight) tuples, None
+        for a missing block. Blocks are numbered by first appearance, streams
+        by their place; a weight of 0 or a name beginning with "$CTL" makes a
+        stream a preferred tear, as in floseq's input files.
+    user_tears: names of streams preferred as tears (UTEAR:).
+    init_option (1..4), stream_weight (0..100), loop_weight (0..100),
+    max_loop (>= 0), search (1..9): the PARAM: values.
+    diag (0..9): with diag > 0, Result.diagnostics holds what floseq writes
+        to its diagnostics file at that DIAG level.
+
+    Raises TypeError for arguments of the wrong type and ValueError for bad
+    values (an empty name, a user tear naming no stream, an option out of
+    range). The engine runs without the GIL.
+    """
+    return _sequence(_streams(streams), *_options(user_tears, init_option, stream_weight,
+                                                  loop_weight, max_loop, search, diag))
+
+
+def sequence_file(path):
+    """Read the input file PATH exactly as the floseq command line does and sequence it.
+
+    The reader's messages are in Result.messages (nothing is printed), and
+    Result.diagnostics holds floseq's diagnostics file. Bytes of a name that
+    are not UTF-8 come back as lone surrogates, as os.fsdecode gives them, and
+    the same strings handed to sequence() stand for the same bytes. Raises OSError when
+    the file cannot be opened or read and ValueError when it holds more
+    streams or blocks than floseq accepts, with floseq's message.
+    """
+    try:
+        path = os.fsencode(path)
+    except TypeError:
+        raise TypeError(f"path must be a str or os.PathLike, not {type(path).__name__}") from None
+    return _sequence_file(path)
+
+
+def sequence_graph(G, weight="weight", **options):
+    """Sequence a networkx DiGraph or MultiDiGraph: every edge is a stream.
+
+    The stream name is the edge attribute "name" when present, otherwise
+    "u->v" from the two node names (with "/key" in a MultiDiGraph when two
+    nodes are joined more than once); block names are str(node). The weight
+    is the edge attribute WEIGHT (default 1 when missing, every weight 1 when
+    WEIGHT is None); it must be an integer (an integral float will do).
+    OPTIONS are those of sequence().
+    """
+    import networkx as nx
+
+    if not isinstance(G, nx.DiGraph):
+        raise TypeError(f"sequence_graph needs a networkx DiGraph or MultiDiGraph, "
+                        f"not {type(G).__name__}")
+    multi = G.is_multigraph()
+    edges = G.edges(keys=True, data=True) if multi else G.edges(data=True)
+    streams = []
+    for edge in edges:
+        u, v, data = (edge[0], edge[1], edge[-1])
+        name = data.get("name")
+        if name is None:
+            name = f"{u}->{v}"
+            if multi and G.number_of_edges(u, v) > 1:
+                name += f"/{edge[2]}"
+        elif not isinstance(name, str):
+            raise TypeError(f"edge {u!r}->{v!r}: the name must be a str, not {type(name).__name__}")
+        w = 1 if weight is None else data.get(weight, 1)
+        if isinstance(w, float):
+            if not w.is_integer():
+                raise ValueError(f"edge {u!r}->{v!r}: weight {w} is not an integer")
+            w = int(w)
+        streams.append((name, str(u), str(v), w))
+    return sequence(streams, **options)

@@ -1,0 +1,144 @@
+// floseq._floseq: the C++ library for Python. The public functions, their
+// argument checks and sequence_graph are in floseq/__init__.py; this module
+// holds the result types and the calls, which run without the GIL.
+#include <floseq/floseq.h>
+#include <floseq/json.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+using StreamTuple = std::tuple<std::string, std::optional<std::string>, std::optional<std::string>,
+                               std::int64_t>;
+
+floseq::Result sequence(const std::vector<StreamTuple>& tuples,
+                        const std::vector<std::string>& user_tears, std::int64_t init_option,
+                        std::int64_t stream_weight, std::int64_t loop_weight,
+                        std::int64_t max_loop, std::int64_t search, std::int64_t diag) {
+  std::vector<floseq::Stream> streams;
+  streams.reserve(tuples.size());
+  for (const StreamTuple& t : tuples) {
+    streams.push_back({std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t)});
+  }
+  floseq::Options o;
+  o.init_option = init_option;
+  o.stream_weight = stream_weight;
+  o.loop_weight = loop_weight;
+  o.max_loop = max_loop;
+  o.search = search;
+  o.diag = diag;
+  o.user_tears = user_tears;
+  return floseq::sequence(streams, o);
+}
+
+// Names and texts as Python strings. Bytes that are not UTF-8 (a name read
+// from a file) become lone surrogates, as os.fsdecode makes them, and go back
+// to the same bytes when the string is handed in again.
+py::str text(const std::string& s) {
+  PyObject* o = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "surrogateescape");
+  if (o == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+py::list texts(const std::vector<std::string>& list) {
+  py::list out;
+  for (const std::string& s : list) out.append(text(s));
+  return out;
+}
+
+py::object optionalText(const std::optional<std::string>& s) {
+  return s ? py::object(text(*s)) : py::object(py::none());
+}
+
+std::string quotedList(const std::vector<std::string>& names) {
+  return py::repr(texts(names)).cast<std::string>();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_floseq, m) {
+  m.doc() = "floseq: calculation order and tear streams of a flowsheet (C++ core)";
+  m.attr("__version__") = floseq::version();
+
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const floseq::input_error& e) {
+      const std::string what = e.what();
+      PyObject* message =
+          PyUnicode_DecodeUTF8(what.data(), static_cast<Py_ssize_t>(what.size()), "surrogateescape");
+      if (message == nullptr) return;  // the decoding error stands
+      PyErr_SetObject(e.status() == 2 ? PyExc_OSError : PyExc_ValueError, message);
+      Py_DECREF(message);
+    }
+  });
+
+  py::class_<floseq::Group>(m, "Group", "One group of blocks, in calculation order.")
+      .def_readonly("number", &floseq::Group::number, "1, 2, ... in calculation order")
+      .def_readonly("first", &floseq::Group::first, "first position in the order (from 1)")
+      .def_readonly("last", &floseq::Group::last, "last position in the order")
+      .def_property_readonly("blocks", [](const floseq::Group& g) { return texts(g.blocks); },
+                             "its blocks in calculation order")
+      .def_property_readonly("tears", [](const floseq::Group& g) { return texts(g.tears); },
+                             "its tear streams, in stream order")
+      .def_readonly("tear_streams", &floseq::Group::tear_streams,
+                    "its tear streams as indexes into Result.streams")
+      .def("__repr__", [](const floseq::Group& g) {
+        return "Group(number=" + std::to_string(g.number) + ", blocks=" + quotedList(g.blocks) +
+               ", tears=" + quotedList(g.tears) + ")";
+      });
+
+  py::class_<floseq::StreamResult>(m, "Stream", "What became of one stream.")
+      .def_property_readonly("name", [](const floseq::StreamResult& s) { return text(s.name); })
+      .def_property_readonly("source", [](const floseq::StreamResult& s) { return optionalText(s.source); },
+                             "source block, None for a feed")
+      .def_property_readonly(
+          "destination", [](const floseq::StreamResult& s) { return optionalText(s.destination); },
+          "destination block, None for a product")
+      .def_readonly("weight", &floseq::StreamResult::weight)
+      .def_readonly("group", &floseq::StreamResult::group,
+                    "the group holding both its blocks, 0 for none")
+      .def_readonly("tear", &floseq::StreamResult::tear)
+      .def_readonly("user_tear", &floseq::StreamResult::user_tear,
+                    "on the list of preferred tears")
+      .def("__repr__", [](const floseq::StreamResult& s) {
+        return "Stream(" + py::repr(text(s.name)).cast<std::string>() +
+               ", group=" + std::to_string(s.group) + ", tear=" + (s.tear ? "True" : "False") + ")";
+      });
+
+  py::class_<floseq::Result>(m, "Result", "The result of sequencing one flowsheet.")
+      .def_readonly("groups", &floseq::Result::groups, "the groups in calculation order")
+      .def_property_readonly("order", [](const floseq::Result& r) { return texts(r.order); },
+                             "every block in calculation order")
+      .def_property_readonly("tears", [](const floseq::Result& r) { return texts(r.tears); },
+                             "every tear stream, group by group")
+      .def_readonly("streams", &floseq::Result::streams, "every stream, in stream order")
+      .def_property_readonly("blocks", [](const floseq::Result& r) { return texts(r.blocks); },
+                             "block names by first appearance")
+      .def_property_readonly("messages", [](const floseq::Result& r) { return texts(r.messages); },
+                             "the input file reader's messages")
+      .def_property_readonly("diagnostics", [](const floseq::Result& r) { return text(r.diagnostics); },
+                             "the diagnostics text (empty at diag 0)")
+      .def_readonly("diag", &floseq::Result::diag, "the diagnostic level used")
+      .def("report", [](const floseq::Result& r) { return text(r.report()); },
+           "the report text, exactly as floseq writes it")
+      .def("to_json", [](const floseq::Result& r) { return floseq::to_json(r); },
+           "the result as floseq-json's JSON document")
+      .def("__repr__", [](const floseq::Result& r) {
+        return "Result(groups=" + std::to_string(r.groups.size()) +
+               ", tears=" + quotedList(r.tears) + ")";
+      });
+
+  m.def("_sequence", &sequence, py::arg("streams"), py::arg("user_tears"),
+        py::arg("init_option"), py::arg("stream_weight"), py::arg("loop_weight"),
+        py::arg("max_loop"), py::arg("search"), py::arg("diag"),
+        py::call_guard<py::gil_scoped_release>());
+  m.def("_sequence_file", &floseq::sequence_file, py::arg("path"),
+        py::call_guard<py::gil_scoped_release>());
+}

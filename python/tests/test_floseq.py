@@ -1,0 +1,306 @@
+"""Tests of the Python module floseq (standard library unittest).
+
+Environment: PYTHONPATH holds the built module; FLOSEQ_BIN and FLOSEQ_JSON_BIN
+name the floseq and floseq-json programs for the comparison with the command
+line; FLOSEQ_TEST_SITE, when set, is a folder appended to sys.path to find
+networkx (Debian's python3-networkx).
+"""
+
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import floseq
+
+if os.environ.get("FLOSEQ_TEST_SITE"):
+    sys.path.append(os.environ["FLOSEQ_TEST_SITE"])
+try:
+    import networkx
+except ImportError:
+    networkx = None
+
+THREE_LOOP = [("S1", "A", "B", 10), ("S2", "B", "C", 1), ("S3", "C", "A", 5)]
+
+
+class Session(unittest.TestCase):
+    def test_three_lines(self):
+        r = floseq.sequence(THREE_LOOP)
+        self.assertEqual(r.groups[0].blocks, ["C", "A", "B"])
+        self.assertEqual(r.groups[0].tears, ["S2"])
+        self.assertEqual(r.order, ["C", "A", "B"])
+        self.assertEqual(r.tears, ["S2"])
+        self.assertEqual([s.tear for s in r.streams], [False, True, False])
+        self.assertEqual(r.streams[0].group, 1)
+        self.assertTrue(r.report().startswith(" NGROUP =    1 NSTREAM =    3 NBLOCK=    3\n"))
+        doc = json.loads(r.to_json())
+        self.assertEqual(doc["groups"][0]["tears"], ["S2"])
+        self.assertEqual(r.diagnostics, "")
+
+    def test_feeds_products_user_tears_and_diagnostics(self):
+        streams = [("F", None, "M", 1), ("A", "M", "R", 5), ("B", "R", "M", 5), ("P", "R", None, 1)]
+        r = floseq.sequence(streams, user_tears=["B"], diag=9)
+        self.assertEqual(r.tears, ["B"])
+        self.assertTrue(r.streams[2].user_tear)
+        self.assertIsNone(r.streams[0].source)
+        self.assertIn("  CALCULATION SEQUENCE\n  M        R       \n", r.diagnostics)
+        self.assertEqual(r.diag, 9)
+
+    def test_version_is_the_command_lines(self):
+        out = subprocess.run([os.environ["FLOSEQ_BIN"], "--version"], capture_output=True,
+                             text=True, check=True).stdout
+        self.assertEqual(out, f"floseq {floseq.__version__}\n")
+
+    def test_metadata_says_apache(self):
+        # The installed package's dist-info is made from this template.
+        here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        with open(os.path.join(here, "METADATA.in"), encoding="utf-8") as f:
+            self.assertIn("License: Apache-2.0\n", f.read())
+
+
+class BadInput(unittest.TestCase):
+    # (what, call, exception, message)
+    CASES = [
+        ("streams not iterable", lambda: floseq.sequence(5), TypeError,
+         "streams must be an iterable of (name, source, destination, weight) tuples, not int"),
+        ("streams a string", lambda: floseq.sequence("S1 A B 1"), TypeError,
+         "streams must be an iterable of (name, source, destination, weight) tuples, not a string"),
+        ("three fields", lambda: floseq.sequence([("S1", "A", "B")]), TypeError,
+         "stream 0: expected a (name, source, destination, weight) tuple, got ('S1', 'A', 'B')"),
+        ("name not str", lambda: floseq.sequence([(1, "A", "B", 1)]), TypeError,
+         "stream 0: the name must be a str, not int"),
+        ("source not str", lambda: floseq.sequence([("S1", 3, "B", 1)]), TypeError,
+         "stream 'S1': the source must be a str or None, not int"),
+        ("weight float", lambda: floseq.sequence([("S1", "A", "B", 1.5)]), TypeError,
+         "stream 'S1': the weight must be an int, not float"),
+        ("weight bool", lambda: floseq.sequence([("S1", "A", "B", True)]), TypeError,
+         "stream 'S1': the weight must be an int, not bool"),
+        ("weight too big", lambda: floseq.sequence([("S1", "A", "B", 2**63)]), ValueError,
+         "stream 'S1': the weight 9223372036854775808 does not fit in 64 bits"),
+        ("name not UTF-8", lambda: floseq.sequence([("a\ud800", "A", "B", 1)]), ValueError,
+         "stream 0: the name 'a\\ud800' cannot be written in UTF-8"),
+        ("empty name", lambda: floseq.sequence([("S1", "A", "B", 1), ("", "B", "A", 1)]),
+         ValueError, "floseq: stream 1 (counted from 0) has an empty name"),
+        ("empty block", lambda: floseq.sequence([("S1", "", "B", 1)]), ValueError,
+         "floseq: stream 'S1' has an empty source block name (leave it out for no block)"),
+        ("unknown user tear", lambda: floseq.sequence(THREE_LOOP, user_tears=["S9"]), ValueError,
+         "floseq: user tear 'S9' names no stream"),
+        ("user tears a string", lambda: floseq.sequence(THREE_LOOP, user_tears="S1"), TypeError,
+         "user_tears must be an iterable of stream names, not a string"),
+        ("user tear not str", lambda: floseq.sequence(THREE_LOOP, user_tears=[1]), TypeError,
+         "user_tears: each name must be a str, not int"),
+        ("search type", lambda: floseq.sequence(THREE_LOOP, search="6"), TypeError,
+         "search must be an int, not str"),
+        ("search range", lambda: floseq.sequence(THREE_LOOP, search=0), ValueError,
+         "floseq: search 0 is outside 1..9"),
+        ("init_option", lambda: floseq.sequence(THREE_LOOP, init_option=5), ValueError,
+         "floseq: init_option 5 is outside 1..4"),
+        ("stream_weight", lambda: floseq.sequence(THREE_LOOP, stream_weight=101), ValueError,
+         "floseq: stream_weight 101 is outside 0..100"),
+        ("loop_weight", lambda: floseq.sequence(THREE_LOOP, loop_weight=-1), ValueError,
+         "floseq: loop_weight -1 is outside 0..100"),
+        ("max_loop", lambda: floseq.sequence(THREE_LOOP, max_loop=-5), ValueError,
+         "floseq: max_loop -5 is outside 0.."),
+        ("diag", lambda: floseq.sequence(THREE_LOOP, diag=10), ValueError,
+         "floseq: diag 10 is outside 0..9"),
+        ("unknown keyword", lambda: floseq.sequence(THREE_LOOP, tear="EXACT"), TypeError,
+         "sequence() got an unexpected keyword argument 'tear'"),
+        ("missing file", lambda: floseq.sequence_file("/nonexistent/plant.txt"), OSError,
+         " Error opening input file /nonexistent/plant.txt"),
+        ("path type", lambda: floseq.sequence_file(3), TypeError,
+         "path must be a str or os.PathLike, not int"),
+        ("graph type", lambda: floseq.sequence_graph([("A", "B")]), TypeError, None),
+    ]
+
+    def test_every_case(self):
+        for what, call, exc, message in self.CASES:
+            if what == "graph type" and networkx is None:
+                continue
+            with self.subTest(what):
+                with self.assertRaises(exc) as cm:
+                    call()
+                if message is not None:
+                    self.assertEqual(str(cm.exception), message)
+
+    def test_overfull_file(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "big.txt")
+            with open(path, "w") as f:
+                f.writelines(f"s{i} a b 1\n" for i in range(1, 4002))
+            with self.assertRaises(ValueError) as cm:
+                floseq.sequence_file(path)
+            self.assertEqual(str(cm.exception), " Number of streams 4001 exceeds 4000\n"
+                                                " Please rebuild floseq with larger MXSTRM")
+
+
+class File(unittest.TestCase):
+    def test_names_not_utf8_come_back_as_surrogates(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "bytes.txt")
+            with open(path, "wb") as f:
+                f.write(b"OPTION: CASE=RESPECT\na\xffb x\xc3 \xc3\x9cber 1\nq \xc3\x9cber x\xc3 2\n")
+            r = floseq.sequence_file(os.fsencode(path))
+            self.assertEqual(r.streams[0].name, "a\udcffb")
+            self.assertEqual(r.blocks, ["x\udcc3", "\u00dcber"])
+            self.assertEqual(r.tears, ["a\udcffb"])
+            self.assertIn("a\udcffb", r.report())
+            self.assertIn('"a\\\\xFFb"', r.to_json())
+            again = floseq.sequence([(s.name, s.source, s.destination, s.weight) for s in r.streams],
+                                    user_tears=[])
+            self.assertEqual(again.report(), r.report())
+            self.assertEqual(again.to_json(), r.to_json())
+
+
+    def test_messages_are_collected(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "plant.txt")
+            with open(path, "w") as f:
+                f.write("s1 a b 10\ns2 b c\nUTEAR: nosuch\ns3 c a 5\n")
+            r = floseq.sequence_file(path)
+            self.assertEqual(r.messages, [
+                " Error in stream information line (should be 4 data/line)\n    S2 B C",
+                " UTEAR is out of order or unknown tear stream NOSUCH"])
+            self.assertEqual(r.blocks, ["A", "B", "C"])
+            self.assertEqual(json.loads(r.to_json())["messages"], r.messages)
+
+
+@unittest.skipIf(networkx is None, "networkx is not installed (Debian: python3-networkx)")
+class Graph(unittest.TestCase):
+    def test_digraph_is_a_list_of_streams(self):
+        G = networkx.DiGraph()
+        G.add_edge("A", "B", weight=10)
+        G.add_edge("B", "C", weight=1, name="S2")
+        G.add_edge("C", "A", weight=5)
+        r = floseq.sequence_graph(G)
+        self.assertEqual(r.order, ["C", "A", "B"])
+        self.assertEqual(r.tears, ["S2"])
+        self.assertEqual([s.name for s in r.streams], ["A->B", "S2", "C->A"])
+        r1 = floseq.sequence_graph(G, weight=None)
+        self.assertEqual([s.weight for s in r1.streams], [1, 1, 1])
+
+    def test_multidigraph_and_node_names(self):
+        G = networkx.MultiDiGraph()
+        G.add_edge(1, 2, weight=3.0)
+        G.add_edge(2, 1)
+        G.add_edge(2, 1)
+        r = floseq.sequence_graph(G, search=1)
+        self.assertEqual(r.blocks, ["1", "2"])
+        self.assertEqual([s.name for s in r.streams], ["1->2", "2->1/0", "2->1/1"])
+        self.assertEqual(len(r.groups), 1)
+        with self.assertRaises(ValueError):
+            networkx.set_edge_attributes(G, 2.5, "weight")
+            floseq.sequence_graph(G)
+        with self.assertRaises(TypeError):
+            floseq.sequence_graph(networkx.Graph())
+
+
+class Threads(unittest.TestCase):
+    def test_engine_runs_without_the_gil(self):
+        # One long call in a thread; Python code keeps running meanwhile.
+        n = 1500
+        ring = [(f"s{i}", f"b{i}", f"b{(i + 1) % n}", 5) for i in range(n)]
+        ticks = 0
+        done = threading.Event()
+        result = []
+        t = threading.Thread(target=lambda: (result.append(floseq.sequence(ring)), done.set()))
+        start = time.monotonic()
+        t.start()
+        while not done.is_set():
+            ticks += 1
+            time.sleep(0.001)
+        t.join()
+        self.assertGreater(time.monotonic() - start, 0.05, "the call was too quick to tell")
+        self.assertGreater(ticks, 10)
+        self.assertEqual(len(result[0].tears), 1)
+
+    def test_threads_get_their_own_results(self):
+        sheets = [random_sheet(random.Random(s)) for s in range(24)]
+        alone = [floseq.sequence(st, **opts).report() for st, opts, _ in sheets]
+        got = [None] * len(sheets)
+
+        def work(i):
+            st, opts, _ = sheets[i]
+            got[i] = floseq.sequence(st, **opts).report()
+        threads = [threading.Thread(target=work, args=(i,)) for i in range(len(sheets))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(got, alone)
+
+
+def random_sheet(rng):
+    """A random flowsheet: (streams, options, input file text)."""
+    respect = rng.random() < 0.4
+    nb = rng.randint(1, 30)
+    blocks = [rng.choice(["b{}", "Unit {}", "REACTOR_{}", "Column0{}x"]).format(i) for i in range(nb)]
+    if not respect:
+        blocks = [b.upper() for b in blocks]
+    streams = []
+    for m in range(1, rng.randint(0, 3 * nb + 1) + 1):
+        a = rng.randrange(nb)
+        b = rng.randrange(nb) if rng.random() < 0.3 else max(0, min(nb - 1, a + rng.randint(-3, 2)))
+        name = rng.choice([f"s{m}", f"$CTL{m}", f"Stream {m}"] + ([streams[-1][0]] if streams else []))
+        if not respect:
+            name = name.upper()
+        w = rng.choice([0, 1, 2, 5, 9, 30, 25000, -4])
+        streams.append((name, blocks[a] if rng.random() > 0.08 else None,
+                        blocks[b] if rng.random() > 0.08 else None, w))
+    opts = {"init_option": rng.randint(1, 4), "stream_weight": rng.randint(0, 100),
+            "loop_weight": rng.randint(0, 100), "max_loop": rng.choice([3, 100, 10000]),
+            "search": rng.randint(1, 9), "diag": rng.randint(0, 9)}
+    if streams and rng.random() < 0.3:
+        opts["user_tears"] = [rng.choice(streams)[0] for _ in range(rng.randint(1, 3))]
+
+    def tok(n):
+        return "---" if n is None else (f'"{n}"' if " " in n else n)
+    lines = [f"OPTION: {'CASE=RESPECT ' if respect else ''}DIAG={max(opts['diag'], 1)}",
+             "PARAM: {init_option} {stream_weight} {loop_weight} {max_loop} {search}".format(**opts)]
+    lines += [f"{tok(n)} {tok(s)} {tok(d)} {w}" for n, s, d, w in streams]
+    lines += [f"UTEAR: {tok(u)}" for u in opts.get("user_tears", [])]
+    return streams, opts, "\n".join(lines) + "\n"
+
+
+class SameAsTheCommandLine(unittest.TestCase):
+    def test_generated_flowsheets(self):
+        rng = random.Random(14)
+        with tempfile.TemporaryDirectory() as d:
+            inp, out, diag = (os.path.join(d, n) for n in ("in.txt", "out.txt", "diag.txt"))
+            for k in range(200):
+                streams, opts, text = random_sheet(rng)
+                with self.subTest(flowsheet=k):
+                    with open(inp, "w") as f:
+                        f.write(text)
+                    run = subprocess.run([os.environ["FLOSEQ_BIN"], inp, out, diag],
+                                         capture_output=True)
+                    self.assertEqual(run.returncode, 0)
+                    self.assertEqual(run.stderr, b"")
+                    with open(out) as f:
+                        report = f.read()
+                    with open(diag) as f:
+                        diagnostics = f.read()
+                    r = floseq.sequence(streams, **opts)
+                    self.assertEqual(r.report(), report)
+                    if opts["diag"] > 0:
+                        self.assertEqual(r.diagnostics, diagnostics)
+                    fr = floseq.sequence_file(inp)
+                    self.assertEqual(fr.report(), report)
+                    self.assertEqual(fr.diagnostics, diagnostics)
+                    doc = subprocess.run([os.environ["FLOSEQ_JSON_BIN"], inp], capture_output=True,
+                                         text=True, check=True).stdout
+                    self.assertEqual(r.to_json(), doc)
+                    self.assertEqual(fr.to_json(), doc)
+                    parsed = json.loads(doc)
+                    self.assertEqual([g["blocks"] for g in parsed["groups"]],
+                                     [g.blocks for g in r.groups])
+                    self.assertEqual([t for g in parsed["groups"] for t in g["tears"]], r.tears)
+                    self.assertEqual(parsed["order"], r.order)
+
+
+if __name__ == "__main__":
+    unittest.main()

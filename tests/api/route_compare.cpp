@@ -1,0 +1,185 @@
+// Every route to the engine gives the command line's answer.
+//
+//   route_compare FLOSEQ FLOSEQ_JSON SCRATCH [COUNT]
+//
+// Runs COUNT generated flowsheets (default 300) through the command line
+// (floseq infile outfile diagfile) and through each library route, and checks
+// that they agree:
+//   - sequence() of the streams and options: the report and the diagnostics
+//     are the command line's outfile and diagfile, byte for byte;
+//   - sequence_file() of the input file: the same report and diagnostics,
+//     no messages, and the same groups, order and tears as sequence();
+//   - floseq_seqnet called from C: the same groups, order and tears;
+//   - floseq-json: the document is to_json of sequence(), byte for byte, and
+//     its groups, order and tears are sequence()'s.
+#include <floseq/floseq.h>
+#include <floseq/json.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "api/c_route.h"
+#include "api/flowsheet_gen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int failures = 0;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void check(bool ok, std::uint64_t seed, const std::string& what) {
+  if (ok) return;
+  ++failures;
+  std::cout << "flowsheet " << seed << ": " << what << "\n";
+}
+
+// Groups as lists of blocks and tears, and the order: what every route gives.
+struct Answer {
+  std::vector<std::vector<std::string>> groupBlocks, groupTears;
+  std::vector<std::string> order;
+  bool operator==(const Answer&) const = default;
+};
+
+Answer answerOf(const floseq::Result& r) {
+  Answer a;
+  for (const floseq::Group& g : r.groups) {
+    a.groupBlocks.push_back(g.blocks);
+    a.groupTears.push_back(g.tears);
+  }
+  a.order = r.order;
+  return a;
+}
+
+Answer answerOfJson(const nlohmann::json& doc) {
+  Answer a;
+  for (const auto& g : doc["groups"]) {
+    a.groupBlocks.push_back(g["blocks"].get<std::vector<std::string>>());
+    a.groupTears.push_back(g["tears"].get<std::vector<std::string>>());
+  }
+  a.order = doc["order"].get<std::vector<std::string>>();
+  return a;
+}
+
+Answer answerOfC(const floseq_test::Sheet& sh) {
+  std::unordered_map<std::string, std::int64_t> number;
+  std::vector<std::string> names;
+  std::vector<std::int64_t> sblk, dblk, wgt, utear;
+  auto blockOf = [&](const std::optional<std::string>& n) -> std::int64_t {
+    if (!n) return 0;
+    auto [it, added] = number.emplace(*n, static_cast<std::int64_t>(names.size()) + 1);
+    if (added) names.push_back(*n);
+    return it->second;
+  };
+  std::unordered_map<std::string, std::int64_t> firstStream;
+  for (std::size_t i = 0; i < sh.streams.size(); ++i) {
+    const floseq::Stream& s = sh.streams[i];
+    sblk.push_back(blockOf(s.source));
+    dblk.push_back(blockOf(s.destination));
+    wgt.push_back(s.weight);
+    firstStream.emplace(s.name, static_cast<std::int64_t>(i) + 1);
+    if (s.weight == 0 || s.name.rfind("$CTL", 0) == 0) utear.push_back(static_cast<std::int64_t>(i) + 1);
+  }
+  for (const std::string& u : sh.options.user_tears) utear.push_back(firstStream.at(u));
+  const floseq::Options& o = sh.options;
+  const std::int64_t param[5] = {o.init_option, o.stream_weight, o.loop_weight, o.max_loop, o.search};
+  const auto nb = static_cast<std::int64_t>(names.size());
+  const auto ns = static_cast<std::int64_t>(sh.streams.size());
+  std::vector<std::int64_t> order(names.size() + 1), bpos(names.size() + 1);
+  utear.push_back(0);
+  const std::int64_t ngroup =
+      c_route_sequence(nb, ns, sblk.data(), dblk.data(), wgt.data(), param,
+                       static_cast<std::int64_t>(utear.size()) - 1, utear.data(), order.data(), bpos.data());
+  Answer a;
+  std::vector<std::int64_t> pos(names.size() + 1);
+  for (std::int64_t p = 1; p <= nb; ++p) {
+    a.order.push_back(names[static_cast<std::size_t>(order[p - 1] - 1)]);
+    pos[static_cast<std::size_t>(order[p - 1])] = p;
+  }
+  for (std::int64_t g = 1; g <= ngroup; ++g) {
+    const std::int64_t first = bpos[g - 1], last = g < ngroup ? bpos[g] - 1 : nb;
+    std::vector<std::string> blocks, tears;
+    for (std::int64_t p = first; p <= last; ++p) blocks.push_back(a.order[static_cast<std::size_t>(p - 1)]);
+    for (std::int64_t m = 1; m <= ns; ++m) {
+      const std::int64_t s = sblk[m - 1], d = dblk[m - 1];
+      if (s == 0 || d == 0) continue;
+      const std::int64_t ps = pos[static_cast<std::size_t>(s)], pd = pos[static_cast<std::size_t>(d)];
+      if (ps >= pd && ps >= first && ps <= last) tears.push_back(sh.streams[static_cast<std::size_t>(m - 1)].name);
+    }
+    a.groupBlocks.push_back(blocks);
+    a.groupTears.push_back(tears);
+  }
+  return a;
+}
+
+std::string quotedPath(const fs::path& p) { return "'" + p.string() + "'"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::cerr << "usage: route_compare FLOSEQ FLOSEQ_JSON SCRATCH [COUNT]\n";
+    return 2;
+  }
+  const std::string floseqBin = argv[1], jsonBin = argv[2];
+  const fs::path dir = argv[3];
+  const int count = argc > 4 ? std::atoi(argv[4]) : 300;
+  fs::create_directories(dir);
+  int groups = 0, tears = 0;
+  for (int seed = 1; seed <= count; ++seed) {
+    const floseq_test::Sheet sh = floseq_test::makeSheet(static_cast<std::uint64_t>(seed));
+    const fs::path in = dir / "in.txt", out = dir / "out.txt", diag = dir / "diag.txt",
+                   json = dir / "out.json", err = dir / "err.txt";
+    std::ofstream(in, std::ios::binary) << sh.file;
+    const std::string cmd = quotedPath(floseqBin) + " " + quotedPath(in) + " " + quotedPath(out) +
+                            " " + quotedPath(diag) + " 2>" + quotedPath(err);
+    if (std::system(cmd.c_str()) != 0) {
+      check(false, static_cast<std::uint64_t>(seed), "floseq failed");
+      continue;
+    }
+    check(slurp(err).empty(), static_cast<std::uint64_t>(seed), "the input file gave messages");
+    const std::string report = slurp(out), diagnostics = slurp(diag);
+
+    const floseq::Result r = floseq::sequence(sh.streams, sh.options);
+    check(r.report() == report, static_cast<std::uint64_t>(seed), "sequence(): report differs");
+    check(r.diagnostics == diagnostics, static_cast<std::uint64_t>(seed), "sequence(): diagnostics differ");
+    const Answer expected = answerOf(r);
+    groups += static_cast<int>(r.groups.size());
+    tears += static_cast<int>(r.tears.size());
+
+    const floseq::Result f = floseq::sequence_file(in.string());
+    check(f.report() == report, static_cast<std::uint64_t>(seed), "sequence_file(): report differs");
+    check(f.diagnostics == diagnostics, static_cast<std::uint64_t>(seed), "sequence_file(): diagnostics differ");
+    check(f.messages.empty(), static_cast<std::uint64_t>(seed), "sequence_file(): messages");
+    check(answerOf(f) == expected, static_cast<std::uint64_t>(seed), "sequence_file(): groups differ");
+
+    check(answerOfC(sh) == expected, static_cast<std::uint64_t>(seed), "C route: groups differ");
+
+    const std::string jcmd = quotedPath(jsonBin) + " " + quotedPath(in) + " " + quotedPath(json);
+    if (std::system(jcmd.c_str()) != 0) {
+      check(false, static_cast<std::uint64_t>(seed), "floseq-json failed");
+      continue;
+    }
+    const std::string doc = slurp(json);
+    check(doc == floseq::to_json(r), static_cast<std::uint64_t>(seed), "floseq-json: not to_json(sequence())");
+    check(answerOfJson(nlohmann::json::parse(doc)) == expected, static_cast<std::uint64_t>(seed),
+          "floseq-json: groups differ");
+  }
+  std::cout << count << " flowsheets, " << groups << " groups, " << tears << " tears, "
+            << failures << " failures\n";
+  return failures == 0 ? 0 : 1;
+}
