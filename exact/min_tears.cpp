@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "exact/cbc_library.h"
@@ -387,6 +388,13 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
       proof.failure = why;
       break;
     }
+    // CBC's solver front end keeps state of its own between calls, so one
+    // solve runs at a time in the process (library calls may run in
+    // several threads at once).
+    static std::mutex solverLock;
+    const std::lock_guard<std::mutex> hold(solverLock);
+    const double time = std::chrono::duration<double>(deadline - Clock::now()).count();
+    if (time <= 0) break;  // the wait for another thread's solve used it up
     CbcModel cbc{*lib};
     if (cbc.model == nullptr) {
       proof.failure = "the solver could not make a model";
@@ -398,7 +406,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
     lib->setMIPStartI(cbc.model, ncol, cols.data(), startValue.data());
     lib->setLogLevel(cbc.model, 0);
     lib->setParameter(cbc.model, "timeMode", "elapsed");
-    lib->setMaximumSeconds(cbc.model, left);
+    lib->setMaximumSeconds(cbc.model, time);
     lib->setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
     // The rows are already plain covering rows: preprocessing them costs
     // time and memory (a fifth of both on a 2000-block group) and gains
