@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -87,6 +89,38 @@ TEST(Exact, AFileAsksForItsOwnExactTears) {
   std::filesystem::remove(path);
   EXPECT_EQ(r.groups[1].tears, (std::vector<std::string>{"S7", "S9"}));
   EXPECT_EQ(r.groups[1].optimal, true);
+}
+
+TEST(Exact, EightThreadsAtOnceGetTheirOwnProofs) {
+  // Rings of 40 blocks with chords back, each its own (five of the eight need
+  // the solver; the others are proven by their packing of loops).
+  std::vector<std::vector<Stream>> nets;
+  for (int t = 0; t < 8; ++t) {
+    std::mt19937_64 rng(static_cast<unsigned>(t) + 1);
+    std::vector<Stream> net;
+    const int n = 40;
+    for (int i = 0; i < n; ++i) {
+      net.push_back({"R" + std::to_string(i), "B" + std::to_string(i),
+                     "B" + std::to_string((i + 1) % n), static_cast<std::int64_t>(1 + rng() % 50)});
+    }
+    for (int k = 0; k < n; ++k) {
+      const int i = static_cast<int>(rng() % n), span = 2 + static_cast<int>(rng() % 8);
+      net.push_back({"C" + std::to_string(k), "B" + std::to_string((i + span) % n),
+                     "B" + std::to_string(i), static_cast<std::int64_t>(1 + rng() % 50)});
+    }
+    nets.push_back(net);
+  }
+  Options o;
+  o.exact = true;
+  std::vector<std::string> alone, together(nets.size());
+  for (const auto& net : nets) alone.push_back(floseq::sequence(net, o).report());
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < nets.size(); ++t) {
+    threads.emplace_back([&, t] { together[t] = floseq::sequence(nets[t], o).report(); });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(together, alone);
+  for (const std::string& report : alone) EXPECT_NE(report.find(" OPTIMAL\n"), std::string::npos);
 }
 
 }  // namespace
