@@ -54,6 +54,13 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
     grp.number = g;
     grp.first = first;
     grp.last = last;
+    RunState::GroupGap gap;
+    Int tenths = 0;
+    if (gapOfGroup(st, g, first, last, gap, tenths)) {
+      grp.tear_weight = gap.weight;
+      grp.lower_bound = gap.lowerBound;
+      grp.optimal = gap.optimal;
+    }
     for (Int p = first; p <= last; ++p) {
       grp.blocks.emplace_back(blockName(IORDB[p]));
       groupOf[static_cast<std::size_t>(IORDB[p])] = g;

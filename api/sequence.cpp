@@ -2,6 +2,7 @@
 // driver's engine call and report at its own size, its channels in memory.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -38,6 +39,16 @@ void checkOptions(const Options& o) {
   checkRange("max_loop", o.max_loop, 0, INT64_MAX);
   checkRange("search", o.search, 1, 9);
   checkRange("diag", o.diag, 0, 9);
+  if (!(o.exact_seconds >= 0) || o.exact_seconds == std::numeric_limits<double>::infinity()) {
+    throw std::invalid_argument("floseq: exact_seconds " + std::to_string(o.exact_seconds) +
+                                " is not a number of seconds >= 0");
+  }
+#ifndef FLOSEQ_EXACT_BUILT
+  if (o.exact) {
+    throw std::invalid_argument(
+        "floseq: exact tears are not built into this floseq (configure with -DFLOSEQ_EXACT=ON)");
+  }
+#endif
 }
 
 }  // namespace
@@ -100,6 +111,8 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
   st.IPARAM[2] = options.loop_weight;
   st.IPARAM[3] = options.max_loop;
   st.IPARAM[4] = options.search;
+  st.exactTears = options.exact;
+  st.tearTime = options.exact_seconds;
   st.fullStreamNames.reserve(streams.size());
   for (std::size_t i = 0; i < streams.size(); ++i) {
     putTableName(st.streamName(static_cast<Int>(i) + 1), streams[i].name);

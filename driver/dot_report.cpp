@@ -97,8 +97,16 @@ void writeDotReport(RunState& st) {
     const bool cluster = last > first;
     if (cluster) {
       (DotLine() << "  subgraph cluster_" << g << " {").writeTo(out);
-      (DotLine() << "    label=\"group " << g << " of " << NGROUP << "\\npositions " << first
-                 << "-" << last << "\";").writeTo(out);
+      DotLine label;
+      label << "    label=\"group " << g << " of " << NGROUP << "\\npositions " << first << "-"
+            << last;
+      RunState::GroupGap gap;
+      Int tenths = 0;
+      if (gapOfGroup(st, g, first, last, gap, tenths)) {
+        label << "\\ntear weight " << gap.weight << ", lower bound " << gap.lowerBound << ", "
+              << (gap.optimal ? std::string("optimal") : "gap " + gapText(tenths));
+      }
+      (label << "\";").writeTo(out);
     }
     for (Int p = first; p <= last; ++p) blockLine(cluster ? "    " : "  ", p);
     if (cluster) writeLine(out, "  }");

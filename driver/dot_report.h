@@ -14,7 +14,8 @@ namespace floseq {
 //   - every block is a box (node bN for block N) labelled with its full name;
 //   - every group of two or more blocks is a cluster (cluster_G) labelled
 //     "group G of NGROUP" and "positions FIRST-LAST"; a group of one block is
-//     a plain box;
+//     a plain box; after exact tears the label has a third line "tear weight
+//     W, lower bound B, optimal" (or ", gap X.Y%");
 //   - the blocks are declared in calculation order, group by group, and an
 //     invisible edge joins each block to the next one in that order, so that
 //     the groups stand left to right in calculation order and the blocks of a

@@ -4,6 +4,9 @@
 #include "driver/name_tables.h"
 #include "engine/seqnet.h"
 #include "core/text.h"
+#ifdef FLOSEQ_EXACT_BUILT
+#include "exact/exact_tears.h"
+#endif
 
 namespace floseq {
 
@@ -42,6 +45,25 @@ void callEngine(RunState& st) {
   st.NGROUP = 0;
   const Int ilo = 1, ihi = st.NBLOCK, nwbnam = NWBNAM;
   const Int lwork = static_cast<Int>(st.IWORK.size());
+#ifdef FLOSEQ_EXACT_BUILT
+  if (st.exactTears) {
+    ExactSettings exact;
+    exact.seconds = st.tearTime > 0 ? st.tearTime : 0.0;
+    exact.diagChannel = st.diagChannel;
+    exact.diag = st.DIAG;
+    exact.SDNAME = st.SDNAME.data();
+    exact.BDNAME = st.BDNAME.data();
+    exact.NWBNAM = nwbnam;
+    std::vector<ExactGroup> groups;
+    sequenceExact(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(),
+                  st.IPARAM, st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(),
+                  nwbnam, lwork, st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(),
+                  st.NGROUP, st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, exact, groups);
+    st.groupGaps.clear();
+    for (const ExactGroup& g : groups) st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
+    return;
+  }
+#endif
   SEQNET(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(), st.IPARAM,
          st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(), nwbnam, lwork,
          st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,

@@ -16,7 +16,9 @@ void buildDiagNames(RunState& st);
 
 // Dumps SBLK and DBLK when DIAG is above 6, sets IORDB and IMAP to the
 // identity, NGROUP to 0, IBPOS to 1, 0, 0, ... and calls SEQNET once over
-// the positions 1..NBLOCK with the whole work array.
+// the positions 1..NBLOCK with the whole work array; with exact tears
+// (TEAR=EXACT, in a build that has them) the engine runs with the exact-tears
+// hook and GROUPGAPS receives how good each group's tears are.
 void callEngine(RunState& st);
 
 }  // namespace floseq

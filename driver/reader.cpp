@@ -175,6 +175,37 @@ void nameCut(const RunState& st, const LineScan& ls) {
   if (ls.ntext > NAMLEN) reportWithLine(st, " Name longer than 64 characters is cut", ls);
 }
 
+// TEARTIME=seconds: read like DIAG=, but its messages are held back, since
+// without TEAR=EXACT the token means nothing and is passed over silently.
+void tearTimeToken(RunState& st, LineScan& ls) {
+  Int v = 0;
+  const auto hold = [&](const char* text) {
+    st.tearTimeMessages.emplace_back(text);
+    st.tearTimeMessages.emplace_back(ls.shown);
+  };
+  if (!readNumber(ls.tok + 9, v)) {
+    hold(" Invalid number in OPTION line");
+    return;
+  }
+  st.tearTime = static_cast<double>(v);
+  if (ls.ntext - 9 > 8) hold(" Number longer than 8 characters is cut");
+}
+
+// At the end of the file: the messages of exact tears, which depend on the
+// whole file.
+void finishOptions(RunState& st) {
+  if (!st.exactTears) return;
+#ifndef FLOSEQ_EXACT_BUILT
+  reportError(st, {" TEAR=EXACT: exact tears are not built into this floseq",
+                   " (configure with -DFLOSEQ_EXACT=ON); the tear search's result is reported"});
+  st.exactTears = false;
+#else
+  for (std::size_t i = 0; i + 1 < st.tearTimeMessages.size(); i += 2) {
+    reportError(st, {st.tearTimeMessages[i], st.tearTimeMessages[i + 1]});
+  }
+#endif
+}
+
 void paramLine(RunState& st, LineScan& ls) {
   for (Int k = 1; k <= NPARAM; ++k) {
     ls.next();
@@ -192,6 +223,10 @@ void optionLine(RunState& st, LineScan& ls) {
       if (ls.tok[5] == 'R') st.caseFold = false;
     } else if (std::memcmp(ls.tok, "DIAG=", 5) == 0) {
       readNumberToken(st, ls, ls.tok + 5, ls.ntext - 5, st.DIAG, " Invalid number in OPTION line");
+    } else if (isWord(ls.tok, "TEAR=EXACT")) {
+      st.exactTears = true;
+    } else if (std::memcmp(ls.tok, "TEARTIME=", 9) == 0) {
+      tearTimeToken(st, ls);
     }
   }
 }
@@ -284,7 +319,10 @@ int readNetwork(RunState& st, std::FILE* in) {
   for (bool first = true;; first = false) {
     const int r =
         first ? readLineAfter(in, start, nstart, line, longer) : readLine(in, line, longer);
-    if (r == 0) return STATUS_NORMAL;
+    if (r == 0) {
+      finishOptions(st);
+      return STATUS_NORMAL;
+    }
     if (r < 0) {
       std::string text = " Error reading input file ";
       text += st.inName;

@@ -1,5 +1,6 @@
 #include "driver/report.h"
 
+#include <cstdio>
 #include <string>
 
 #include "driver/name_tables.h"
@@ -36,6 +37,25 @@ std::string_view shownStream(const RunState& st, Int m) {
 }
 
 }  // namespace
+
+bool gapOfGroup(const RunState& st, Int g, Int first, Int last, RunState::GroupGap& gap,
+                Int& tenths) {
+  if (last <= first || g < 1 || g > static_cast<Int>(st.groupGaps.size())) return false;
+  gap = st.groupGaps[static_cast<std::size_t>(g - 1)];
+  tenths = 0;
+  if (gap.weight > gap.lowerBound && gap.weight > 0) {
+    const __int128 diff = static_cast<__int128>(gap.weight) - gap.lowerBound;
+    tenths = static_cast<Int>((diff * 1000 + gap.weight - 1) / gap.weight);
+  }
+  return true;
+}
+
+std::string gapText(Int tenths) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%lld.%lld%%", static_cast<long long>(tenths / 10),
+                static_cast<long long>(tenths % 10));
+  return b;
+}
 
 Int reportGroupCount(const RunState& st) {
   return st.NGROUP < 0 ? 0 : (st.NGROUP > st.NBLOCK ? st.NBLOCK : st.NGROUP);
@@ -135,6 +155,19 @@ void writeReport(RunState& st) {
       for (Int k = from; k < from + NTEAR; ++k) {
         nameLine(out, shownStream(st, tears.list[static_cast<std::size_t>(k)]));
       }
+    }
+    RunState::GroupGap gap;
+    Int tenths = 0;
+    if (gapOfGroup(st, g, first, last, gap, tenths)) {
+      Line l;
+      l.text(" TEAR WEIGHT = ").text(std::to_string(gap.weight));
+      l.text(" LOWER BOUND = ").text(std::to_string(gap.lowerBound));
+      if (gap.optimal) {
+        l.text(" OPTIMAL");
+      } else {
+        l.text(" GAP = ").text(gapText(tenths));
+      }
+      l.writeTo(out);
     }
   }
 

@@ -1,6 +1,7 @@
 // The results report.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "driver/run_state.h"
@@ -22,6 +23,16 @@ void groupPositions(const RunState& st, Int g, Int& first, Int& last);
 // itself is a tear stream of its block's group.
 bool isTearStream(const RunState& st, Int m, Int first, Int last);
 
+// How good the tears of group G (positions FIRST..LAST) are, when exact
+// tears ran and the group has two or more blocks: GAP from the run and
+// TENTHS, the gap (weight - bound) / weight in tenths of a percent rounded
+// up (so a gap never shows as 0.0). Returns false otherwise.
+bool gapOfGroup(const RunState& st, Int g, Int first, Int last, RunState::GroupGap& gap,
+                Int& tenths);
+
+// TENTHS as the text "X.Y%".
+std::string gapText(Int tenths);
+
 // The tear streams of every group (those isTearStream finds), in stream
 // number order: group g's (1 <= g <= reportGroupCount) are
 // list[start[g-1]] .. list[start[g]-1]. One pass over the streams when the
@@ -42,7 +53,10 @@ GroupTears findGroupTears(const RunState& st);
 // diagnostic names (eight to a line) and the dumps of IBPOS, IORDB and IMAP
 // (NBLOCK values each). Names are shown without trailing blanks (a blank name
 // as one blank), in full from st.fullStreamNames / fullBlockNames when those
-// are set.
+// are set. After exact tears, every group of two or more blocks gets one
+// more line after its tear streams (after its blocks when it has none):
+// " TEAR WEIGHT = W LOWER BOUND = B" and " OPTIMAL" or " GAP = X.Y%", the
+// numbers in as many digits as they need.
 void writeReport(RunState& st);
 
 }  // namespace floseq

@@ -10,6 +10,7 @@
 // back to back, entry i at characters (i-1)*NAMLEN .. i*NAMLEN-1.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,18 @@ struct RunState {
   Int DIAG = 5;             // diagnostic level
   bool caseFold = true;     // CASE=IGNORE; switched off for good by CASE=R...
   Int IPARAM[NPARAM] = {};  // init_option, stream_weight, loop_weight, max_loop, search, 5 spare
+
+  // Exact tears (OPTION: TEAR=EXACT, TEARTIME=seconds) and, after an exact
+  // run, how good each group's tears are (working weights; entry g-1 for
+  // group g; empty unless exact tears ran).
+  struct GroupGap {
+    Int weight = 0, lowerBound = 0;
+    bool optimal = true;
+  };
+  bool exactTears = false;
+  double tearTime = 10;       // seconds of the proofs (TEARTIME=)
+  std::vector<std::string> tearTimeMessages;  // held back until exact tears are known
+  std::vector<GroupGap> groupGaps;
 
   // The network as read. NSTREAM counts every stream line, also those past
   // MXSTRM; NBLOCK counts every block name met, also those the full block

@@ -43,21 +43,8 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
             const Int* IPARAM_, Int* IWS3_, Int* IWS4, const Int* SDNAME, const Int* BDNAME,
             const Int& NWBNAM, Int* IWB8, const Int& NUTEAR, const Int* IUTEAR_, Int* IWGTS_,
             Int* IUMARK_, Int* ISTAT_, Int& NGROUP, Int* IBPOS_, Int* IWB9, Int* IWB10,
-            Int* ISUBR_, const Int& IDGCHN, const Int& IDIAG) {
-  const Int none = 0;
-  SEQGRP(NBLOCK, NSTREAM, ILO, IHI, IORDB_, IMAP_, SBLK, DBLK_, IWGT_, IWB1, IWB2, IEFRST_,
-         IECNT_, IELIST_, IWB5, IWB6, LPCNT_, IWB7, IPARAM_, IWS3_, IWS4, SDNAME, BDNAME, NWBNAM,
-         IWB8, NUTEAR, IUTEAR_, IWGTS_, IUMARK_, ISTAT_, NGROUP, IBPOS_, IWB9, IWB10, ISUBR_,
-         IDGCHN, IDIAG, none, nullptr);
-}
-
-void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IHI, Int* IORDB_,
-            Int* IMAP_, const Int* SBLK, const Int* DBLK_, const Int* IWGT_, Int* IWB1, Int* IWB2,
-            Int* IEFRST_, Int* IECNT_, Int* IELIST_, Int* IWB5, Int* IWB6, Int* LPCNT_, Int* IWB7,
-            const Int* IPARAM_, Int* IWS3_, Int* IWS4, const Int* SDNAME, const Int* BDNAME,
-            const Int& NWBNAM, Int* IWB8, const Int& NUTEAR, const Int* IUTEAR_, Int* IWGTS_,
-            Int* IUMARK_, Int* ISTAT_, Int& NGROUP, Int* IBPOS_, Int* IWB9, Int* IWB10,
-            Int* ISUBR_, const Int& IDGCHN, const Int& IDIAG, const Int& LSPARE, Int* ISPARE) {
+            Int* ISUBR_, const Int& IDGCHN, const Int& IDIAG, TEARHK HOOK, void* HOOKCX,
+            const Int& LSPARE, Int* ISPARE) {
   View1<Int> IORDB(IORDB_), IMAP(IMAP_), IEFRST(IEFRST_), IECNT(IECNT_), IELIST(IELIST_);
   View1<Int> LPCNT(LPCNT_), IWS3(IWS3_), IWGTS(IWGTS_), IUMARK(IUMARK_), ISTAT(ISTAT_);
   View1<Int> IBPOS(IBPOS_), ISUBR(ISUBR_);
@@ -201,6 +188,9 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
       TEARSR(NBLOCK, NSTREAM, ISLO, ISHI, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IWGTS_, IWB1, IWB2,
              IEFRST_, IECNT_, IELIST_, IWB5, IWB6, LPCNT_, IWB7, IPARAM_, IWS3_, IWS4, SDNAME,
              BDNAME, NWBNAM, IWB8, IWB9, IWB10, IDGCHN, IDIAG, LSPARE, ISPARE);
+      if (HOOK != nullptr) {
+        HOOK(HOOKCX, NBLOCK, NSTREAM, g, ISLO, ISHI, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IWGTS_);
+      }
     }
   }
 }

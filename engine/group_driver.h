@@ -4,6 +4,39 @@
 
 namespace floseq {
 
+// No spare work space (the default of SEQGRP's LSPARE).
+inline constexpr Int kNoSpare = 0;
+
+// TEARHK: the hook the group driver calls after the tear search of each
+// range, so that a layer above the engine can look at (and improve) the
+// tears the search chose.  A plain function with a context word; the engine
+// itself never calls anything else through it.
+//
+//   CONTEXT (in)     The context given beside the hook, handed back as is.
+//   NBLOCK  (in)     Number of blocks.
+//   NSTREAM (in)     Number of streams.
+//   IGROUP  (in)     Number of the group the range belongs to (IBPOS(IGROUP)
+//                    <= ISLO).
+//   ISLO    (in)     First position of the range just searched.
+//   ISHI    (in)     Last position of the range, ISHI > ISLO.
+//   IORDB   (in/out) Length NB.  In: the order the tear search left.  The
+//                    hook may rearrange IORDB(ISLO..ISHI), nothing else.
+//   IMAP    (in/out) Length NB.  Positions; the hook keeps IMAP(IORDB(p)) = p
+//                    for p in ISLO..ISHI when it rearranges.
+//   ISTAT   (in)     Length NS.  Stream states; a stream takes part in the
+//                    range when its state is 0 and both its blocks stand in
+//                    ISLO..ISHI.
+//   SBLK    (in)     Length NS.  Source block of each stream, 0 = none.
+//   DBLK    (in)     Length NS.  Destination block of each stream, 0 = none.
+//   IWGTS   (in)     Length NS.  Working weights: the weights the tear
+//                    search summed.
+// The hook must return normally (no exception leaves it) and must leave the
+// blocks of the range strongly connected in the same range; everything else
+// the group driver holds is left to it alone.
+using TEARHK = void (*)(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, const Int& IGROUP,
+                        const Int& ISLO, const Int& ISHI, Int* IORDB, Int* IMAP,
+                        const Int* ISTAT, const Int* SBLK, const Int* DBLK, const Int* IWGTS);
+
 // SEQGRP: the group driver, called once by SEQNET with the caller's arrays
 // and the slices of the work array.
 //
@@ -106,6 +139,13 @@ namespace floseq {
 //                    treated, relative to its first position (1 first).
 //   IDGCHN  (in)     Diagnostics channel, handed to TEARSR.
 //   IDIAG   (in)     Diagnostic level, handed to TEARSR.
+//   HOOK    (in)     Optional: called with HOOKCX after every call of TEARSR
+//                    (see TEARHK); nullptr (the default) calls nothing.
+//   HOOKCX  (in)     Context handed to HOOK.
+//   LSPARE  (in)     Optional: number of spare words at ISPARE (default 0),
+//                    handed to TEARSR, which uses them only to search faster
+//                    (the same results).
+//   ISPARE  (work)   LSPARE words of scratch, or nullptr.
 //
 // On return the groups follow one another with every edge between two
 // groups running from the earlier to the later group, and the blocks of
@@ -120,18 +160,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
             const Int* IPARAM, Int* IWS3, Int* IWS4, const Int* SDNAME, const Int* BDNAME,
             const Int& NWBNAM, Int* IWB8, const Int& NUTEAR, const Int* IUTEAR, Int* IWGTS,
             Int* IUMARK, Int* ISTAT, Int& NGROUP, Int* IBPOS, Int* IWB9, Int* IWB10,
-            Int* ISUBR, const Int& IDGCHN, const Int& IDIAG);
-
-// SEQGRP with spare work space, handed to TEARSR (which uses it only to
-// search faster; the results are the same).
-//   LSPARE (in)    number of words at ISPARE, >= 0.
-//   ISPARE (work)  LSPARE words of scratch (may be null when LSPARE is 0).
-void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IHI, Int* IORDB,
-            Int* IMAP, const Int* SBLK, const Int* DBLK, const Int* IWGT, Int* IWB1, Int* IWB2,
-            Int* IEFRST, Int* IECNT, Int* IELIST, Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7,
-            const Int* IPARAM, Int* IWS3, Int* IWS4, const Int* SDNAME, const Int* BDNAME,
-            const Int& NWBNAM, Int* IWB8, const Int& NUTEAR, const Int* IUTEAR, Int* IWGTS,
-            Int* IUMARK, Int* ISTAT, Int& NGROUP, Int* IBPOS, Int* IWB9, Int* IWB10,
-            Int* ISUBR, const Int& IDGCHN, const Int& IDIAG, const Int& LSPARE, Int* ISPARE);
+            Int* ISUBR, const Int& IDGCHN, const Int& IDIAG, TEARHK HOOK = nullptr,
+            void* HOOKCX = nullptr, const Int& LSPARE = kNoSpare, Int* ISPARE = nullptr);
 
 }  // namespace floseq

@@ -74,11 +74,12 @@ namespace floseq {
 // spare words start after the last gap.  The gaps are made addressable again
 // before SEQNET returns.  In every other build the slices lie back to back
 // from IWORK(1) on.
-void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
+void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
             const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
             const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
             Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
-            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED) {
+            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
+            void* HOOKCX) {
   const Int NB = NBLOCK;
   const Int NS = NSTREAM;
   const Int need = 11 * NB + 7 * NS;
@@ -129,9 +130,19 @@ void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
          W.at(IND_IWB6), W.at(IND_LPCNT), W.at(IND_IWB7), IPARAM, W.at(IND_IWS3),
          W.at(IND_IWS4), SDNAME, BDNAME, NWBNAM, W.at(IND_IWB8), NUTEAR, IUTEAR, W.at(IND_IWGTS),
          W.at(IND_IUMARK), W.at(IND_ISTAT), NGROUP, IBPOS, W.at(IND_IWB9), W.at(IND_IWB10),
-         W.at(IND_ISUBR), IDGCHN, IDIAG, spare, spare > 0 ? W.at(IND_FREE) : nullptr);
+         W.at(IND_ISUBR), IDGCHN, IDIAG, HOOK, HOOKCX, spare,
+         spare > 0 ? W.at(IND_FREE) : nullptr);
 
   if (G > 0) unpoisonWords(IWORK, IND_FREE - 1);
+}
+
+void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
+            const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
+            const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
+            Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
+            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED) {
+  SEQNEX(NBLOCK, NSTREAM, SBLK, DBLK, IWGT, IPARAM, NUTEAR, IUTEAR, SDNAME, BDNAME, NWBNAM, LWORK,
+         IWORK, ILO, IHI, IORDB, IMAP, NGROUP, IBPOS, IDGCHN, IDIAG, NWNEED, nullptr, nullptr);
 }
 
 }  // namespace floseq

@@ -116,6 +116,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "engine/group_driver.h"
 
 namespace floseq {
 
@@ -124,5 +125,25 @@ void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
             const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
             Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
             Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED);
+
+// SEQNEX: SEQNET with a hook after the tear search of every range.
+//
+// The first 22 arguments are those of SEQNET, in the same order and with the
+// same meaning; SEQNET(...) is SEQNEX(..., nullptr, nullptr).
+//
+//   HOOK    (in)     nullptr, or the routine the group driver calls after
+//                    each call of the tear search, with the range just
+//                    searched (TEARHK, engine/group_driver.h). It may put the
+//                    blocks of that range in another order.
+//   HOOKCX  (in)     Context word handed to HOOK unchanged.
+//
+// Everything SEQNET guarantees on return holds as well, with the order
+// inside each range being the one HOOK left.
+void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
+            const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
+            const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
+            Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
+            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
+            void* HOOKCX);
 
 }  // namespace floseq

@@ -78,12 +78,19 @@ std::string to_json(const Result& r) {
   for (const Group& g : r.groups) {
     ordered_json numbers = ordered_json::array();
     for (std::size_t m : g.tear_streams) numbers.push_back(m + 1);
-    groups.push_back({{"number", g.number},
-                      {"first", g.first},
-                      {"last", g.last},
-                      {"blocks", names(g.blocks)},
-                      {"tears", names(g.tears)},
-                      {"tear_streams", numbers}});
+    ordered_json group = {{"number", g.number},
+                          {"first", g.first},
+                          {"last", g.last},
+                          {"blocks", names(g.blocks)},
+                          {"tears", names(g.tears)},
+                          {"tear_streams", numbers}};
+    // Exact tears only: how good the group's tears are.
+    if (g.tear_weight && g.lower_bound && g.optimal) {
+      group["tear_weight"] = *g.tear_weight;
+      group["lower_bound"] = *g.lower_bound;
+      group["optimal"] = *g.optimal;
+    }
+    groups.push_back(group);
   }
   doc["groups"] = groups;
   ordered_json streams = ordered_json::array();

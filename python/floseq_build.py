@@ -34,6 +34,7 @@ def _build_module(build_dir):
     cmake = os.environ.get("CMAKE", "cmake")
     subprocess.run([cmake, "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                     "-DFLOSEQ_TESTS=OFF", "-DFLOSEQ_BENCH=OFF", "-DFLOSEQ_JSON=ON", "-DFLOSEQ_PYTHON=ON",
+                    "-DFLOSEQ_EXACT=ON",
                     f"-DPython_EXECUTABLE={sys.executable}"], check=True, stdout=sys.stderr)
     subprocess.run([cmake, "--build", build_dir, "--target", "floseq_python", "-j",
                     os.environ.get("FLOSEQ_BUILD_JOBS", "4")], check=True, stdout=sys.stderr)

@@ -20,7 +20,8 @@ using StreamTuple = std::tuple<std::string, std::optional<std::string>, std::opt
 floseq::Result sequence(const std::vector<StreamTuple>& tuples,
                         const std::vector<std::string>& user_tears, std::int64_t init_option,
                         std::int64_t stream_weight, std::int64_t loop_weight,
-                        std::int64_t max_loop, std::int64_t search, std::int64_t diag) {
+                        std::int64_t max_loop, std::int64_t search, std::int64_t diag,
+                        bool exact, double exact_seconds) {
   std::vector<floseq::Stream> streams;
   streams.reserve(tuples.size());
   for (const StreamTuple& t : tuples) {
@@ -33,6 +34,8 @@ floseq::Result sequence(const std::vector<StreamTuple>& tuples,
   o.max_loop = max_loop;
   o.search = search;
   o.diag = diag;
+  o.exact = exact;
+  o.exact_seconds = exact_seconds;
   o.user_tears = user_tears;
   return floseq::sequence(streams, o);
 }
@@ -89,6 +92,12 @@ PYBIND11_MODULE(_floseq, m) {
                              "its tear streams, in stream order")
       .def_readonly("tear_streams", &floseq::Group::tear_streams,
                     "its tear streams as indexes into Result.streams")
+      .def_readonly("tear_weight", &floseq::Group::tear_weight,
+                    "exact tears: the working weight of its tears (None otherwise)")
+      .def_readonly("lower_bound", &floseq::Group::lower_bound,
+                    "exact tears: the lower bound proven for its tear sets (None otherwise)")
+      .def_readonly("optimal", &floseq::Group::optimal,
+                    "exact tears: whether lower_bound meets tear_weight (None otherwise)")
       .def("__repr__", [](const floseq::Group& g) {
         return "Group(number=" + std::to_string(g.number) + ", blocks=" + quotedList(g.blocks) +
                ", tears=" + quotedList(g.tears) + ")";
@@ -137,8 +146,8 @@ PYBIND11_MODULE(_floseq, m) {
 
   m.def("_sequence", &sequence, py::arg("streams"), py::arg("user_tears"),
         py::arg("init_option"), py::arg("stream_weight"), py::arg("loop_weight"),
-        py::arg("max_loop"), py::arg("search"), py::arg("diag"),
-        py::call_guard<py::gil_scoped_release>());
+        py::arg("max_loop"), py::arg("search"), py::arg("diag"), py::arg("exact"),
+        py::arg("exact_seconds"), py::call_guard<py::gil_scoped_release>());
   m.def("_sequence_file", &floseq::sequence_file, py::arg("path"),
         py::call_guard<py::gil_scoped_release>());
 }

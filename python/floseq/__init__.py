@@ -84,8 +84,19 @@ def _options(user_tears, init_option, stream_weight, loop_weight, max_loop, sear
     return [tears] + [_integer(v, k) for k, v in values.items()]
 
 
+def _exact(exact, exact_seconds):
+    if not isinstance(exact, bool):
+        raise TypeError(f"exact must be a bool, not {type(exact).__name__}")
+    if isinstance(exact_seconds, bool) or not isinstance(exact_seconds, (int, float)):
+        raise TypeError(f"exact_seconds must be a number, not {type(exact_seconds).__name__}")
+    seconds = float(exact_seconds)
+    if not 0 <= seconds < float("inf"):
+        raise ValueError(f"exact_seconds {exact_seconds!r} is not a number of seconds >= 0")
+    return [exact, seconds]
+
+
 def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_weight=1,
-             max_loop=10000, search=6, diag=0):
+             max_loop=10000, search=6, diag=0, exact=False, exact_seconds=10.0):
     """Sequence the flowsheet STREAMS and return a Result.
 
     streams: an iterable of (name, source, destination, weight) tuples, None
@@ -97,13 +108,19 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
     max_loop (>= 0), search (1..9): the PARAM: values.
     diag (0..9): with diag > 0, Result.diagnostics holds what floseq writes
         to its diagnostics file at that DIAG level.
+    exact: exact tears (OPTION: TEAR=EXACT): the lightest tear set of every
+        group is proven with COIN-OR CBC and replaces the search's when it is
+        lighter; each group of two or more blocks then has tear_weight,
+        lower_bound and optimal (None otherwise).
+    exact_seconds (>= 0): the time budget of those proofs for the call.
 
     Raises TypeError for arguments of the wrong type and ValueError for bad
     values (an empty name, a user tear naming no stream, an option out of
     range). The engine runs without the GIL.
     """
     return _sequence(_streams(streams), *_options(user_tears, init_option, stream_weight,
-                                                  loop_weight, max_loop, search, diag))
+                                                  loop_weight, max_loop, search, diag),
+                     *_exact(exact, exact_seconds))
 
 
 def sequence_file(path):

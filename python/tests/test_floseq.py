@@ -302,5 +302,50 @@ class SameAsTheCommandLine(unittest.TestCase):
                     self.assertEqual(parsed["order"], r.order)
 
 
+class Exact(unittest.TestCase):
+    """Exact tears (a build with FLOSEQ_EXACT): examples/lighter_tears.txt."""
+
+    LIGHTER = [("S1", "A", "B", 1), ("S2", "C", "D", 4), ("S3", "E", "D", 8),
+               ("S4", "A", "B", 3), ("S5", "C", "A", 8), ("S6", "F", "C", 6),
+               ("S7", "D", "A", 1), ("S8", "B", "E", 5), ("S9", "B", "C", 2)]
+
+    def sequence(self, **options):
+        try:
+            return floseq.sequence(self.LIGHTER, loop_weight=0, **options)
+        except ValueError as e:
+            if "not built" in str(e):
+                self.skipTest(str(e))
+            raise
+
+    def test_a_lighter_set_is_proven_and_taken(self):
+        r = self.sequence(exact=True)
+        self.assertEqual(r.groups[1].tears, ["S7", "S9"])
+        self.assertEqual((r.groups[1].tear_weight, r.groups[1].lower_bound,
+                          r.groups[1].optimal), (6, 6, True))
+        self.assertIsNone(r.groups[0].tear_weight)
+        self.assertEqual(json.loads(r.to_json())["groups"][1]["lower_bound"], 6)
+
+    def test_no_time_keeps_the_search_with_its_gap(self):
+        r = self.sequence(exact=True, exact_seconds=0)
+        self.assertEqual(r.groups[1].tears, ["S1", "S4"])
+        self.assertEqual((r.groups[1].tear_weight, r.groups[1].lower_bound,
+                          r.groups[1].optimal), (8, 6, False))
+
+    def test_without_it_nothing_changes(self):
+        r = self.sequence()
+        self.assertEqual(r.groups[1].tears, ["S1", "S4"])
+        self.assertIsNone(r.groups[1].optimal)
+        self.assertNotIn("tear_weight", json.loads(r.to_json())["groups"][1])
+
+    def test_bad_options(self):
+        with self.assertRaises(TypeError):
+            floseq.sequence(self.LIGHTER, exact=1)
+        with self.assertRaises(TypeError):
+            floseq.sequence(self.LIGHTER, exact=True, exact_seconds="10")
+        for bad in (-1, float("nan"), float("inf")):
+            with self.assertRaises(ValueError):
+                floseq.sequence(self.LIGHTER, exact=True, exact_seconds=bad)
+
+
 if __name__ == "__main__":
     unittest.main()

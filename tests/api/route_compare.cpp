@@ -11,7 +11,9 @@
 //     no messages, and the same groups, order and tears as sequence();
 //   - floseq_seqnet called from C: the same groups, order and tears;
 //   - floseq-json: the document is to_json of sequence(), byte for byte, and
-//     its groups, order and tears are sequence()'s.
+//     its groups, order and tears are sequence()'s;
+//   - in a build with exact tears, every other flowsheet also with TEAR=EXACT
+//     (and Options::exact): the same report, diagnostics and document.
 #include <floseq/floseq.h>
 #include <floseq/json.h>
 
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
   const fs::path dir = argv[3];
   const int count = argc > 4 ? std::atoi(argv[4]) : 300;
   fs::create_directories(dir);
-  int groups = 0, tears = 0;
+  int groups = 0, tears = 0, exactRuns = 0;
   for (int seed = 1; seed <= count; ++seed) {
     const floseq_test::Sheet sh = floseq_test::makeSheet(static_cast<std::uint64_t>(seed));
     const fs::path in = dir / "in.txt", out = dir / "out.txt", diag = dir / "diag.txt",
@@ -178,8 +180,28 @@ int main(int argc, char** argv) {
     check(doc == floseq::to_json(r), static_cast<std::uint64_t>(seed), "floseq-json: not to_json(sequence())");
     check(answerOfJson(nlohmann::json::parse(doc)) == expected, static_cast<std::uint64_t>(seed),
           "floseq-json: groups differ");
+
+#ifdef FLOSEQ_EXACT_BUILT
+    // Every other flowsheet once more with exact tears: the file asks for
+    // them on an OPTION: line, sequence() by its option.
+    if (seed % 2 == 0) {
+      std::ofstream(in, std::ios::binary) << sh.file << "OPTION: TEAR=EXACT\n";
+      if (std::system(cmd.c_str()) != 0 || std::system(jcmd.c_str()) != 0) {
+        check(false, static_cast<std::uint64_t>(seed), "exact tears: a program failed");
+        continue;
+      }
+      floseq::Options xo = sh.options;
+      xo.exact = true;
+      const floseq::Result x = floseq::sequence(sh.streams, xo);
+      const auto s = static_cast<std::uint64_t>(seed);
+      check(x.report() == slurp(out), s, "exact tears: sequence()'s report differs");
+      check(x.diagnostics == slurp(diag), s, "exact tears: sequence()'s diagnostics differ");
+      check(slurp(json) == floseq::to_json(x), s, "exact tears: floseq-json is not to_json");
+      ++exactRuns;
+    }
+#endif
   }
   std::cout << count << " flowsheets, " << groups << " groups, " << tears << " tears, "
-            << failures << " failures\n";
+            << exactRuns << " also with exact tears, " << failures << " failures\n";
   return failures == 0 ? 0 : 1;
 }

@@ -84,6 +84,22 @@ std::string parseReport(const std::string& report, ParsedReport& parsed) {
         if (!nameLine(in, group.tears.emplace_back())) return where + "fewer tears than NTEAR\n";
       }
     }
+    // Exact tears add one line to a group of two or more blocks.
+    const std::streampos mark = in.tellg();
+    if (std::getline(in, line) && line.rfind(" TEAR WEIGHT = ", 0) == 0) {
+      long long w = -1, b = -1;
+      int used = 0;
+      if (gb < 2 ||
+          std::sscanf(line.c_str(), " TEAR WEIGHT = %lld LOWER BOUND = %lld%n", &w, &b, &used) != 2 ||
+          b < 0 || b > w ||
+          (line.substr(static_cast<std::size_t>(used)) == " OPTIMAL") != (b == w) ||
+          (b < w && line.substr(static_cast<std::size_t>(used)).rfind(" GAP = ", 0) != 0))
+        return where + "malformed tear weight line: " + line + "\n";
+      group.gapLine = line;
+    } else {
+      in.clear();
+      in.seekg(mark);
+    }
   }
   if (std::getline(in, line)) return "text after the last group: " + line + "\n";
   return "";

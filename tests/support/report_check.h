@@ -34,9 +34,12 @@ NamedNetwork namedNetwork(const RunState& st);
 NamedNetwork readNamedNetwork(std::FILE* in);
 
 // A results report read back: the summary and, for each group, its blocks
-// in calculation order and its tears in the order listed.
+// in calculation order, its tears in the order listed and, after exact
+// tears, its tear weight line (a weight, a bound not above it, and OPTIMAL
+// exactly when they are equal, else GAP).
 struct ReportGroup {
   std::vector<std::string> blocks, tears;
+  std::string gapLine;  // exact tears: " TEAR WEIGHT = ..." (empty without)
 };
 struct ParsedReport {
   long long ngroup = -1, nstream = -1, nblock = -1;

@@ -78,6 +78,18 @@ struct Options {
   // short diagnostic names floseq gives. The mapping listings show a name
   // longer than 64 characters by its first 64, as floseq's tables hold it.
   std::int64_t diag = 0;
+  // Exact tears (OPTION: TEAR=EXACT): after the tear search of each group,
+  // the lightest tear set of the group is proven with COIN-OR CBC over the
+  // working weights the search minimised; a proven lighter set replaces the
+  // search's (the order then keeps the search's wherever it can), and every
+  // group of two or more blocks gets Group::tear_weight, lower_bound and
+  // optimal. Throws std::invalid_argument in a floseq built without exact
+  // tears (FLOSEQ_EXACT off).
+  bool exact = false;
+  // The time budget of the proofs in seconds, summed over the call (the
+  // search's own time does not count), >= 0 (TEARTIME=). A group the budget
+  // cannot finish keeps the search's tears and its bound.
+  double exact_seconds = 10.0;
 };
 
 // One group of blocks, in calculation order.
@@ -88,6 +100,14 @@ struct Group {
   std::vector<std::string> blocks;        // its blocks in calculation order
   std::vector<std::string> tears;         // its tear streams, in stream order
   std::vector<std::size_t> tear_streams;  // the same, as indexes into Result::streams
+  // Exact tears only (Options::exact, or TEAR=EXACT in the file), for a
+  // group of two or more blocks; absent otherwise. The sum of the working
+  // weights of its tears, the lower bound proven for every tear set of the
+  // group, and whether they meet. The gap is (tear_weight - lower_bound) /
+  // tear_weight.
+  std::optional<std::int64_t> tear_weight;
+  std::optional<std::int64_t> lower_bound;
+  std::optional<bool> optimal;
 };
 
 // What became of one stream.

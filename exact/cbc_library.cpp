@@ -1,0 +1,59 @@
+#include "exact/cbc_library.h"
+
+#include <dlfcn.h>
+
+namespace floseq {
+
+namespace {
+
+struct Loaded {
+  CbcLibrary functions{};
+  bool ok = false;
+  std::string why;
+};
+
+template <class F>
+bool find(void* handle, const char* name, F& slot, std::string& why) {
+  slot = reinterpret_cast<F>(dlsym(handle, name));
+  if (slot == nullptr && why.empty()) why = std::string("the solver library has no ") + name;
+  return slot != nullptr;
+}
+
+Loaded load() {
+  Loaded l;
+  void* h = dlopen(FLOSEQ_CBC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    const char* e = dlerror();
+    l.why = std::string("the solver library cannot be loaded: ") +
+            (e != nullptr ? e : FLOSEQ_CBC_LIBRARY);
+    return l;
+  }
+  CbcLibrary& f = l.functions;
+  std::string& w = l.why;
+  l.ok =
+      find(h, "Cbc_newModel", f.newModel, w) && find(h, "Cbc_deleteModel", f.deleteModel, w) &&
+      find(h, "Cbc_loadProblem", f.loadProblem, w) && find(h, "Cbc_setInteger", f.setInteger, w) &&
+      find(h, "Cbc_setMIPStartI", f.setMIPStartI, w) &&
+      find(h, "Cbc_setLogLevel", f.setLogLevel, w) &&
+      find(h, "Cbc_setParameter", f.setParameter, w) &&
+      find(h, "Cbc_setMaximumSeconds", f.setMaximumSeconds, w) &&
+      find(h, "Cbc_setAllowableGap", f.setAllowableGap, w) && find(h, "Cbc_solve", f.solve, w) &&
+      find(h, "Cbc_status", f.status, w) && find(h, "Cbc_isProvenOptimal", f.isProvenOptimal, w) &&
+      find(h, "Cbc_bestSolution", f.bestSolution, w) &&
+      find(h, "Cbc_getBestPossibleObjValue", f.getBestPossibleObjValue, w) &&
+      find(h, "Cbc_getObjValue", f.getObjValue, w);
+  return l;
+}
+
+}  // namespace
+
+const CbcLibrary* cbcLibrary(std::string& why) {
+  static const Loaded loaded = load();
+  if (!loaded.ok) {
+    why = loaded.why;
+    return nullptr;
+  }
+  return &loaded.functions;
+}
+
+}  // namespace floseq

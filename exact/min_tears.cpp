@@ -1,0 +1,463 @@
+#include "exact/min_tears.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "exact/cbc_library.h"
+
+namespace floseq {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Loop = std::vector<Int>;  // stream numbers of one loop, ascending
+
+// The streams of a graph that join two different blocks, as out- and
+// in-lists per block.
+struct Lists {
+  std::vector<Int> outFirst, out, inFirst, in;  // FIRST has blocks+1 entries
+};
+
+Lists makeLists(const TearGraph& g) {
+  const Int n = g.blocks, m = g.streams();
+  Lists l;
+  l.outFirst.assign(static_cast<std::size_t>(n + 1), 0);
+  l.inFirst.assign(static_cast<std::size_t>(n + 1), 0);
+  for (Int s = 0; s < m; ++s) {
+    if (g.source[s] == g.dest[s]) continue;
+    ++l.outFirst[g.source[s] + 1];
+    ++l.inFirst[g.dest[s] + 1];
+  }
+  for (Int b = 0; b < n; ++b) {
+    l.outFirst[b + 1] += l.outFirst[b];
+    l.inFirst[b + 1] += l.inFirst[b];
+  }
+  l.out.resize(static_cast<std::size_t>(l.outFirst[n]));
+  l.in.resize(static_cast<std::size_t>(l.inFirst[n]));
+  std::vector<Int> o(l.outFirst.begin(), l.outFirst.end() - 1);
+  std::vector<Int> i(l.inFirst.begin(), l.inFirst.end() - 1);
+  for (Int s = 0; s < m; ++s) {
+    if (g.source[s] == g.dest[s]) continue;
+    l.out[o[g.source[s]]++] = s;
+    l.in[i[g.dest[s]]++] = s;
+  }
+  return l;
+}
+
+// Strongly connected components over the streams not in REMOVED (iterative
+// Tarjan). COMP(b) is the component of block b; SIZE(c) its block count.
+void components(const TearGraph& g, const Lists& l, const std::vector<char>& removed,
+                std::vector<Int>& comp, std::vector<Int>& size) {
+  const Int n = g.blocks;
+  std::vector<Int> index(n, -1), low(n, 0), stack, callNode, callNext;
+  std::vector<char> onStack(n, 0);
+  comp.assign(n, -1);
+  size.clear();
+  Int counter = 0;
+  for (Int root = 0; root < n; ++root) {
+    if (index[root] >= 0) continue;
+    index[root] = low[root] = counter++;
+    stack.push_back(root), onStack[root] = 1;
+    callNode.push_back(root), callNext.push_back(l.outFirst[root]);
+    while (!callNode.empty()) {
+      const Int v = callNode.back();
+      Int& it = callNext.back();
+      if (it < l.outFirst[v + 1]) {
+        const Int s = l.out[it++];
+        if (removed[s]) continue;
+        const Int w = g.dest[s];
+        if (index[w] < 0) {
+          index[w] = low[w] = counter++;
+          stack.push_back(w), onStack[w] = 1;
+          callNode.push_back(w), callNext.push_back(l.outFirst[w]);
+        } else if (onStack[w]) {
+          low[v] = std::min(low[v], index[w]);
+        }
+        continue;
+      }
+      callNode.pop_back(), callNext.pop_back();
+      if (low[v] == index[v]) {
+        const Int c = static_cast<Int>(size.size());
+        size.push_back(0);
+        for (;;) {
+          const Int w = stack.back();
+          stack.pop_back(), onStack[w] = 0;
+          comp[w] = c, ++size[c];
+          if (w == v) break;
+        }
+      }
+      if (!callNode.empty()) low[callNode.back()] = std::min(low[callNode.back()], low[v]);
+    }
+  }
+}
+
+// Breadth-first walks over the streams not in REMOVED, inside one component.
+class Walker {
+ public:
+  Walker(const TearGraph& g, const Lists& l)
+      : g_(g), l_(l), parent_(g.blocks, -1), stamp_(g.blocks, 0) {}
+
+  // Walks from FROM through the streams not in REMOVED whose ends both lie
+  // in component COMP (COMPOF), marking every block reached.
+  void walk(Int from, const std::vector<char>& removed, const std::vector<Int>& compOf) {
+    ++now_;
+    queue_.clear();
+    queue_.push_back(from);
+    stamp_[from] = now_, parent_[from] = -1;
+    for (std::size_t h = 0; h < queue_.size(); ++h) {
+      const Int v = queue_[h];
+      for (Int k = l_.outFirst[v]; k < l_.outFirst[v + 1]; ++k) {
+        const Int s = l_.out[k];
+        const Int w = g_.dest[s];
+        if (removed[s] || stamp_[w] == now_ || compOf[w] != compOf[from]) continue;
+        stamp_[w] = now_, parent_[w] = s;
+        queue_.push_back(w);
+      }
+    }
+  }
+  bool reached(Int b) const { return stamp_[b] == now_; }
+  // The loop closed by stream S into the start of the last walk, from a
+  // reached source block.
+  Loop loopOf(Int s) const {
+    Loop loop{s};
+    for (Int b = g_.source[s]; parent_[b] >= 0; b = g_.source[parent_[b]]) {
+      loop.push_back(parent_[b]);
+    }
+    std::sort(loop.begin(), loop.end());
+    return loop;
+  }
+  // Whether TO can be reached from FROM over the streams not in REMOVED.
+  bool reaches(Int from, Int to, const std::vector<char>& removed) {
+    ++now_;
+    queue_.clear();
+    queue_.push_back(from);
+    stamp_[from] = now_;
+    for (std::size_t h = 0; h < queue_.size(); ++h) {
+      const Int v = queue_[h];
+      if (v == to) return true;
+      for (Int k = l_.outFirst[v]; k < l_.outFirst[v + 1]; ++k) {
+        const Int s = l_.out[k];
+        const Int w = g_.dest[s];
+        if (removed[s] || stamp_[w] == now_) continue;
+        stamp_[w] = now_;
+        queue_.push_back(w);
+      }
+    }
+    return false;
+  }
+
+ private:
+  const TearGraph& g_;
+  const Lists& l_;
+  std::vector<Int> parent_, stamp_, queue_;
+  Int now_ = 0;
+};
+
+// The pool of loops, each kept once.
+class Pool {
+ public:
+  bool add(Loop loop) {
+    if (!seen_.insert(loop).second) return false;
+    loops_.push_back(std::move(loop));
+    return true;
+  }
+  const std::vector<Loop>& loops() const { return loops_; }
+
+ private:
+  std::set<Loop> seen_;
+  std::vector<Loop> loops_;
+};
+
+// Adds to POOL, for every block that lies on a loop of the graph without
+// REMOVED, the shortest loops through it that end with each of its
+// in-streams. Returns the number of loops added.
+Int addShortLoops(const TearGraph& g, const Lists& l, const std::vector<char>& removed,
+                  Walker& walker, Pool& pool) {
+  std::vector<Int> comp, size;
+  components(g, l, removed, comp, size);
+  Int added = 0;
+  for (Int v = 0; v < g.blocks; ++v) {
+    if (size[comp[v]] < 2) continue;
+    walker.walk(v, removed, comp);
+    for (Int k = l.inFirst[v]; k < l.inFirst[v + 1]; ++k) {
+      const Int s = l.in[k];
+      if (removed[s] || comp[g.source[s]] != comp[v] || !walker.reached(g.source[s])) continue;
+      if (pool.add(walker.loopOf(s))) ++added;
+    }
+  }
+  return added;
+}
+
+// Packs loops with the residual weights R: every loop of the graph without
+// REMOVED and without the streams whose R is 0 gets the least R on it
+// subtracted from each of its streams, the pool's loops first (shortest
+// first), then loops found one by one until none is left. Returns the sum
+// subtracted, a lower bound on the tear sets of the graph without REMOVED
+// (under the weights R had on entry). Loops found are added to POOL.
+Int packLoops(const TearGraph& g, const Lists& l, const std::vector<char>& removed,
+              std::vector<Int>& r, Walker& walker, Pool& pool, bool usePool) {
+  Int total = 0;
+  auto take = [&](const Loop& loop) {
+    Int least = std::numeric_limits<Int>::max();
+    for (const Int s : loop) {
+      if (removed[s]) return;
+      least = std::min(least, r[s]);
+    }
+    if (least <= 0) return;
+    for (const Int s : loop) r[s] -= least;
+    total += least;
+  };
+  if (usePool) {
+    std::vector<const Loop*> order;
+    for (const Loop& loop : pool.loops()) order.push_back(&loop);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Loop* a, const Loop* b) { return a->size() < b->size(); });
+    for (const Loop* loop : order) take(*loop);
+  }
+  std::vector<char> gone(removed);
+  std::vector<Int> comp, size;
+  for (;;) {
+    for (Int s = 0; s < g.streams(); ++s) {
+      if (r[s] <= 0) gone[s] = 1;
+    }
+    components(g, l, gone, comp, size);
+    Int v = 0;
+    while (v < g.blocks && size[comp[v]] < 2) ++v;
+    if (v == g.blocks) return total;
+    walker.walk(v, gone, comp);
+    Int best = -1;
+    Loop loop;
+    for (Int k = l.inFirst[v]; k < l.inFirst[v + 1]; ++k) {
+      const Int s = l.in[k];
+      if (gone[s] || comp[g.source[s]] != comp[v] || !walker.reached(g.source[s])) continue;
+      Loop candidate = walker.loopOf(s);
+      if (best < 0 || static_cast<Int>(candidate.size()) < best) {
+        best = static_cast<Int>(candidate.size());
+        loop = std::move(candidate);
+      }
+    }
+    take(loop);
+    pool.add(std::move(loop));
+  }
+}
+
+Int weightOf(const TearGraph& g, const std::vector<char>& tear) {
+  Int w = 0;
+  for (Int s = 0; s < g.streams(); ++s) {
+    if (tear[s]) w += g.weight[s];
+  }
+  return w;
+}
+
+// Puts back, heaviest first, every stream of TEAR that closes no loop.
+void putBackRedundant(const TearGraph& g, std::vector<char>& tear, Walker& walker) {
+  std::vector<Int> torn;
+  for (Int s = 0; s < g.streams(); ++s) {
+    if (tear[s] && g.source[s] != g.dest[s]) torn.push_back(s);
+  }
+  std::stable_sort(torn.begin(), torn.end(),
+                   [&](Int a, Int b) { return g.weight[a] > g.weight[b]; });
+  for (const Int s : torn) {
+    if (!walker.reaches(g.dest[s], g.source[s], tear)) tear[s] = 0;
+  }
+}
+
+// A tear set made from REMOVED: the streams that a packing of the loops left
+// by REMOVED uses up, together with REMOVED, without redundant tears.
+std::vector<char> completeTears(const TearGraph& g, const Lists& l,
+                                const std::vector<char>& removed, Walker& walker, Pool& pool) {
+  std::vector<Int> r(g.weight);
+  for (Int s = 0; s < g.streams(); ++s) r[s] = std::max<Int>(r[s], 1);
+  packLoops(g, l, removed, r, walker, pool, false);
+  std::vector<char> tear(removed);
+  for (Int s = 0; s < g.streams(); ++s) {
+    if (r[s] <= 0 || g.source[s] == g.dest[s]) tear[s] = 1;
+  }
+  putBackRedundant(g, tear, walker);
+  return tear;
+}
+
+struct CbcModel {
+  const CbcLibrary& cbc;
+  Cbc_Model* model = cbc.newModel();
+  ~CbcModel() {
+    if (model != nullptr) cbc.deleteModel(model);
+  }
+};
+
+// Lower bound of a solver value: rounded up to a whole number, with room for
+// the solver's tolerance.
+Int wholeBound(double v) {
+  if (!(v > 0)) return 0;
+  const double t = std::ceil(v - 1e-6 * std::max(1.0, std::fabs(v)));
+  if (t >= 9.0e18) return std::numeric_limits<Int>::max();
+  return t < 0 ? 0 : static_cast<Int>(t);
+}
+
+}  // namespace
+
+bool leavesNoLoop(const TearGraph& g, const std::vector<char>& removed) {
+  for (Int s = 0; s < g.streams(); ++s) {
+    if (!removed[s] && g.source[s] == g.dest[s]) return false;
+  }
+  const Lists l = makeLists(g);
+  std::vector<Int> comp, size;
+  components(g, l, removed, comp, size);
+  for (const Int c : size) {
+    if (c > 1) return false;
+  }
+  return true;
+}
+
+TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, Deadline deadline,
+                       bool packing) {
+  const Int m = g.streams();
+  const Lists l = makeLists(g);
+  Walker walker(g, l);
+  Pool pool;
+  TearProof proof;
+  const std::vector<char> none(static_cast<std::size_t>(m), 0);
+
+  // Streams from a block to itself are torn in every set.
+  Int forced = 0;
+  for (Int s = 0; s < m; ++s) {
+    if (g.source[s] == g.dest[s]) forced += g.weight[s];
+  }
+
+  // The first incumbent: the caller's set, or one made by packing.
+  bool given = static_cast<Int>(incumbent.size()) == m && leavesNoLoop(g, incumbent);
+  std::vector<char> best = given ? incumbent : completeTears(g, l, none, walker, pool);
+  Int upper = weightOf(g, best);
+  const Int start = upper;
+
+  // Seed the pool with a short loop through every stream, and pack them.
+  addShortLoops(g, l, none, walker, pool);
+  std::vector<Int> r(g.weight);
+  Int bound = forced;
+  if (packing) bound += packLoops(g, l, none, r, walker, pool, true);
+  // The streams the packing used up form a tear set; it is a candidate only
+  // while there is time to prove something (a budget of 0 keeps the
+  // incumbent and the packing's bound).
+  if (packing && (!given || Clock::now() < deadline)) {
+    std::vector<char> zero(static_cast<std::size_t>(m), 0);
+    for (Int s = 0; s < m; ++s) zero[s] = r[s] <= 0 || g.source[s] == g.dest[s];
+    putBackRedundant(g, zero, walker);
+    if (weightOf(g, zero) < upper) best = zero, upper = weightOf(g, zero);
+  }
+
+  // Cycle generation: one column per stream joining two blocks, one row per
+  // loop of the pool.
+  std::vector<Int> colOf(static_cast<std::size_t>(m), -1), streamOf;
+  for (Int s = 0; s < m; ++s) {
+    if (g.source[s] == g.dest[s]) continue;
+    colOf[s] = static_cast<Int>(streamOf.size());
+    streamOf.push_back(s);
+  }
+  const int ncol = static_cast<int>(streamOf.size());
+  const double inf = std::numeric_limits<double>::max();
+  while (bound < upper && proof.failure.empty()) {
+    const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    const std::vector<Loop>& loops = pool.loops();
+    const int nrow = static_cast<int>(loops.size());
+    std::vector<CoinBigIndex> colStart(static_cast<std::size_t>(ncol) + 1, 0);
+    for (const Loop& loop : loops) {
+      for (const Int s : loop) ++colStart[colOf[s] + 1];
+    }
+    for (int c = 0; c < ncol; ++c) colStart[c + 1] += colStart[c];
+    std::vector<CoinBigIndex> fill(colStart.begin(), colStart.end() - 1);
+    std::vector<int> rowIndex(static_cast<std::size_t>(colStart[ncol]));
+    for (int row = 0; row < nrow; ++row) {
+      for (const Int s : loops[row]) rowIndex[fill[colOf[s]]++] = row;
+    }
+    const std::vector<double> ones(rowIndex.size(), 1.0), colLo(ncol, 0.0), colHi(ncol, 1.0),
+        rowLo(nrow, 1.0), rowHi(nrow, inf);
+    std::vector<double> cost(ncol), startValue(ncol);
+    std::vector<int> cols(ncol);
+    for (int c = 0; c < ncol; ++c) {
+      cost[c] = static_cast<double>(g.weight[streamOf[c]]);
+      startValue[c] = best[streamOf[c]] ? 1.0 : 0.0;
+      cols[c] = c;
+    }
+    std::string why;
+    const CbcLibrary* lib = cbcLibrary(why);
+    if (lib == nullptr) {
+      proof.failure = why;
+      break;
+    }
+    // CBC's solver front end keeps state of its own between calls, so one
+    // solve runs at a time in the process (library calls may run in
+    // several threads at once).
+    static std::mutex solverLock;
+    const std::lock_guard<std::mutex> hold(solverLock);
+    const double time = std::chrono::duration<double>(deadline - Clock::now()).count();
+    if (time <= 0) break;  // the wait for another thread's solve used it up
+    CbcModel cbc{*lib};
+    if (cbc.model == nullptr) {
+      proof.failure = "the solver could not make a model";
+      break;
+    }
+    lib->loadProblem(cbc.model, ncol, nrow, colStart.data(), rowIndex.data(), ones.data(),
+                     colLo.data(), colHi.data(), cost.data(), rowLo.data(), rowHi.data());
+    for (int c = 0; c < ncol; ++c) lib->setInteger(cbc.model, c);
+    lib->setMIPStartI(cbc.model, ncol, cols.data(), startValue.data());
+    lib->setLogLevel(cbc.model, 0);
+    lib->setParameter(cbc.model, "timeMode", "elapsed");
+    lib->setMaximumSeconds(cbc.model, time);
+    lib->setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
+    // The rows are already plain covering rows: preprocessing them costs
+    // time and memory (a fifth of both on a 2000-block group) and gains
+    // nothing measurable.
+    lib->setParameter(cbc.model, "preprocess", "off");
+    lib->solve(cbc.model);
+    ++proof.rounds;
+    const int status = lib->status(cbc.model);
+    if (status != 0 && status != 1) {
+      proof.failure = "the solver gave up (status " + std::to_string(status) + ")";
+      break;
+    }
+    const bool finished = status == 0 && lib->isProvenOptimal(cbc.model);
+    const double* x = lib->bestSolution(cbc.model);
+    Int poolBound = wholeBound(lib->getBestPossibleObjValue(cbc.model));
+    if (finished && x != nullptr) {
+      poolBound = std::max(poolBound, wholeBound(lib->getObjValue(cbc.model)));
+    }
+    bound = std::max(bound, forced + poolBound);
+    if (!finished || x == nullptr) {
+      if (status == 0 && x == nullptr) proof.failure = "the solver found no solution";
+      break;
+    }
+    std::vector<char> tear(static_cast<std::size_t>(m), 0);
+    for (int c = 0; c < ncol; ++c) tear[streamOf[c]] = x[c] > 0.5;
+    for (Int s = 0; s < m; ++s) tear[s] = tear[s] || g.source[s] == g.dest[s];
+    if (leavesNoLoop(g, tear)) {
+      // A solution of the relaxed program that breaks every loop: optimal.
+      const Int w = weightOf(g, tear);
+      if (w < upper) best = tear, upper = w;
+      bound = std::max(bound, std::min(w, upper));
+      break;
+    }
+    // Grow the pool with the loops the solution leaves; a tear set built on
+    // it may beat the incumbent.
+    if (addShortLoops(g, l, tear, walker, pool) == 0) {
+      proof.failure = "no new loop was found";
+      break;
+    }
+    std::vector<char> completed = completeTears(g, l, tear, walker, pool);
+    if (weightOf(g, completed) < upper) best = completed, upper = weightOf(g, completed);
+  }
+
+  proof.bound = std::min(bound, upper);
+  proof.optimal = proof.bound >= upper;
+  proof.lighter = proof.optimal && upper < start;
+  if (given && !proof.lighter) best = incumbent, upper = start;
+  proof.tear = best;
+  proof.weight = upper;
+  proof.loops = static_cast<Int>(pool.loops().size());
+  return proof;
+}
+
+}  // namespace floseq

@@ -1,0 +1,78 @@
+// The lightest tear set of one strongly connected range, proven.
+//
+// A range is given as a small graph of its own: blocks 0..n-1 and streams
+// (arcs) with a source, a destination and a weight >= 0.  A tear set is a set
+// of streams whose removal leaves no loop; a stream from a block to itself is
+// in every tear set.  minimumTears finds the lightest one by cycle
+// generation: a 0/1 program with one column per stream (its weight as cost)
+// and one row per loop in a pool (every loop must lose a stream), seeded
+// with a short loop through every stream and grown with the loops that each
+// solution of the program leaves, until a solution leaves none.  The
+// program is solved with COIN-OR CBC; the caller's tear set (the tear
+// search's) is its first incumbent.
+//
+// This layer allocates and may throw std::bad_alloc; a failure of the solver
+// itself is never thrown but reported in the result.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace floseq {
+
+// The graph of one range, numbered from 0.
+struct TearGraph {
+  Int blocks = 0;           // number of blocks
+  std::vector<Int> source;  // per stream: source block, 0..blocks-1
+  std::vector<Int> dest;    // per stream: destination block, 0..blocks-1
+  std::vector<Int> weight;  // per stream: weight, >= 0
+  Int streams() const { return static_cast<Int>(source.size()); }
+};
+
+// What minimumTears found.
+struct TearProof {
+  std::vector<char> tear;  // per stream: 1 when torn; always a tear set
+  Int weight = 0;          // weight of TEAR
+  Int bound = 0;           // proven lower bound on every tear set, <= WEIGHT
+  bool optimal = false;    // BOUND == WEIGHT: no tear set is lighter than TEAR
+  bool lighter = false;    // TEAR is proven optimal and lighter than the incumbent
+  Int loops = 0;           // loops in the pool at the end
+  Int rounds = 0;          // times the 0/1 program was solved
+  std::string failure;     // empty, or what went wrong in the solver
+};
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Finds the lightest tear set of GRAPH, or a proven bound when DEADLINE
+// comes first.
+//
+//   GRAPH     (in)  The range; its streams need not be strongly connected.
+//   INCUMBENT (in)  Empty, or one flag per stream: a tear set to start from
+//                   (the tear search's).  A set that leaves a loop is
+//                   ignored.
+//   DEADLINE  (in)  No solver call is started after it, and every solver
+//                   call is limited to the time left (elapsed time).  When
+//                   it has passed on entry, only the packing of loops is
+//                   made (milliseconds): INCUMBENT stays, with its bound.
+//
+// Result: TEAR is a tear set.  When OPTIMAL and LIGHTER, TEAR is the proven
+// lightest set and weighs less than INCUMBENT; otherwise TEAR is INCUMBENT
+// (when one was given and valid) and BOUND is the best lower bound proven in
+// the time: the value of a packing of loops, or the bound of the 0/1 program
+// over the pool, rounded up to a whole number.  With an empty INCUMBENT,
+// TEAR is the best set found.  Never throws for a solver failure: FAILURE
+// then says what happened and BOUND keeps what was proven before it.
+//   PACKING   (in)  true: the packing of loops gives the first bound and a
+//                   tear set (most small groups are proven by it alone);
+//                   false: only the 0/1 program proves (for tests and
+//                   measurements).
+TearProof minimumTears(const TearGraph& graph, const std::vector<char>& incumbent,
+                       Deadline deadline, bool packing = true);
+
+// Whether GRAPH without the streams flagged in REMOVED has no loop.
+bool leavesNoLoop(const TearGraph& graph, const std::vector<char>& removed);
+
+}  // namespace floseq
