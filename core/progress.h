@@ -25,6 +25,7 @@ enum : Int {
 
 struct Progress {
   std::atomic<Int> stage{STAGE_NONE};
+  std::atomic<Int> group{0};        // number of the group being worked on
   std::atomic<Int> groupBlocks{0};  // blocks of the group whose loops were counted last
   std::atomic<Int> loops{0};        // loops counted so far in that group
   std::atomic<Int> trial{0};        // trial and pass of the tear search under way
@@ -39,6 +40,11 @@ inline thread_local Progress* runProgress = nullptr;
 
 inline void noteStage(Int stage) {
   if (Progress* p = runProgress) p->stage.store(stage, std::memory_order_relaxed);
+}
+
+// Group GROUP is taken up: its loops are counted and its tears searched next.
+inline void noteGroup(Int group) {
+  if (Progress* p = runProgress) p->group.store(group, std::memory_order_relaxed);
 }
 
 // The loop count of a group of BLOCKS blocks begins.

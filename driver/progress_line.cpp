@@ -15,17 +15,18 @@ namespace {
 
 std::string describe(const Progress& p) {
   char line[160];
+  const long long group = p.group.load(std::memory_order_relaxed);
   const long long blocks = p.groupBlocks.load(std::memory_order_relaxed);
   switch (p.stage.load(std::memory_order_relaxed)) {
     case STAGE_READING:
       return " floseq: reading the input file";
     case STAGE_LOOP_COUNT:
-      std::snprintf(line, sizeof line, " floseq: loop count, group of %lld blocks, %lld loops",
-                    blocks, static_cast<long long>(p.loops.load(std::memory_order_relaxed)));
+      std::snprintf(line, sizeof line, " floseq: loop count, group %lld (%lld blocks), %lld loops",
+                    group, blocks, static_cast<long long>(p.loops.load(std::memory_order_relaxed)));
       return line;
     case STAGE_TEAR_SEARCH:
       std::snprintf(line, sizeof line,
-                    " floseq: tear search, group of %lld blocks, trial %lld, pass %lld", blocks,
+                    " floseq: tear search, group %lld (%lld blocks), trial %lld, pass %lld", group, blocks,
                     static_cast<long long>(p.trial.load(std::memory_order_relaxed)),
                     static_cast<long long>(p.pass.load(std::memory_order_relaxed)));
       return line;

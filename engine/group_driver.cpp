@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/progress.h"
 #include "graph/adjacency.h"
 #include "graph/loop_count.h"
 #include "graph/partition.h"
@@ -94,6 +95,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
     const Int IGHI = IBPOS[g + 1] - 1;
     const Int NGBLK = IGHI - IGLO + 1;
     if (NGBLK < 2) continue;
+    noteGroup(g);
 
     // 5.1 Parallel streams: the highest-numbered stream of each set joining
     // the same two blocks the same way carries the set's weight and marks.

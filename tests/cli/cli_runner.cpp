@@ -19,7 +19,7 @@
 //             address space floseq may use; a sanitizer build, whose
 //             allocator ends the process instead of failing, skips the case
 //             with status 77), or
-//             "fault=SPEC" (fault_shim.cpp loaded with FLOSEQ_FAULT=SPEC)
+//             "fault=WHAT" (fault_shim.cpp loaded with FLOSEQ_FAULT=WHAT)
 //   script    optional bash script run in the scratch folder in place of
 //             floseq; PROGRAM names floseq and FAULT_SHIM the fault library.
 //             Its exit status, standard output and error are compared.

@@ -39,9 +39,9 @@ struct Fault {
 Fault& fault() {
   static Fault f = [] {
     Fault g;
-    if (const char* spec = std::getenv("FLOSEQ_FAULT")) {
+    if (const char* what = std::getenv("FLOSEQ_FAULT")) {
       char a[32] = "", n[PATH_MAX] = "", t[PATH_MAX] = "";
-      const int k = std::sscanf(spec, "%31s %4095s %4095s %lld", a, n, t, &g.bytes);
+      const int k = std::sscanf(what, "%31s %4095s %4095s %lld", a, n, t, &g.bytes);
       if (k >= 2) {
         std::strcpy(g.action, a);
         std::strcpy(g.name, n);
