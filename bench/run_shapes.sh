@@ -17,7 +17,7 @@ for sh in "ring 2000" "ladder 2000" "random 2000" "process 2000" "ring 500" "rin
   set -- $sh
   for s in 6 9; do
     f="$DIR/$1_$2_s$s.txt"
-    { echo "PARAM: 1 1 1 10000 $s"; python3 "$HERE/gen_flowsheet.py" "$1" "$2" 1; } > "$f"
+    { echo "PARAM: 1 1 1 10000 $s"; python3 "$HERE/../tests/compare/flowsheets.py" shape "$1" "$2" 1; } > "$f"
     files+=("$f")
   done
 done
