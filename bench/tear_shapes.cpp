@@ -11,8 +11,8 @@
 // line).  Per file it prints the best of R runs (default 3) of: the whole
 // floseq run (when BIN is given), the engine, the tear search, the floor,
 // tear search / floor, and the share of the joins that the early stop of the
-// walk left out.  Built
-// against the benchmark's counting copy of the tear and engine libraries.
+// walk left out.  Built against the benchmark's counting copy of the tear
+// and engine libraries.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
