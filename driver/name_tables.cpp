@@ -10,6 +10,23 @@
 
 namespace floseq {
 
+namespace {
+
+// The end of a look-up that found nothing: RESULT = 0, and in MODE 1 the name
+// is counted and, while the table has room, added as entry COUNT (RESULT).
+void addName(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, char* TABLE,
+             Int& RESULT) {
+  RESULT = 0;
+  if (MODE != 1) return;
+  COUNT = COUNT + 1;
+  if (COUNT <= CAPAC) {
+    std::memcpy(TABLE + (COUNT - 1) * NAMLEN, NAME, NAMLEN);
+    RESULT = COUNT;
+  }
+}
+
+}  // namespace
+
 void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, char* TABLE,
             Int& RESULT) {
   const Int n = COUNT < CAPAC ? COUNT : CAPAC;
@@ -19,13 +36,7 @@ void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, cha
       return;
     }
   }
-  RESULT = 0;
-  if (MODE != 1) return;
-  COUNT = COUNT + 1;
-  if (COUNT <= CAPAC) {
-    std::memcpy(TABLE + (COUNT - 1) * NAMLEN, NAME, NAMLEN);
-    RESULT = COUNT;
-  }
+  addName(MODE, NAME, CAPAC, COUNT, TABLE, RESULT);
 }
 
 void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, char* TABLE,
@@ -45,12 +56,8 @@ void LOCNAM(const Int& MODE, const char* NAME, const Int& CAPAC, Int& COUNT, cha
     RESULT = hit->second;
     return;
   }
-  RESULT = 0;
-  if (MODE != 1) return;
-  COUNT = COUNT + 1;
-  if (COUNT <= CAPAC) {
-    std::memcpy(TABLE + (COUNT - 1) * NAMLEN, NAME, NAMLEN);
-    RESULT = COUNT;
+  addName(MODE, NAME, CAPAC, COUNT, TABLE, RESULT);
+  if (RESULT != 0) {
     INDEX.first.emplace(entry(COUNT), COUNT);
     INDEX.seen = COUNT;
   }
