@@ -56,6 +56,8 @@ work="$(mktemp -d /tmp/floseq-compare.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 if [ -z "$old" ]; then
   mkdir "$work/src"
+  git -C "$root" rev-parse --verify -q "$base^{commit}" >/dev/null ||
+    { echo "compare_builds.sh: no commit $base" >&2; exit 2; }
   git -C "$root" archive "$base" | tar -x -C "$work/src"
   if ! { cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DFLOSEQ_TESTS=OFF \
                -DFLOSEQ_BENCH=OFF &&
