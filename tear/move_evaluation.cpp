@@ -80,6 +80,9 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 // a walk is only recorded when |P| <= FLOSEQ_TEAR_STOP_COST * (the length of
 // its last run).  The test build sets a large value so that nearly every
 // walk is recorded and tries.
+#ifndef FLOSEQ_INHERIT
+#define FLOSEQ_INHERIT 1
+#endif
 #ifndef FLOSEQ_TEAR_STOP_COST
 #define FLOSEQ_TEAR_STOP_COST 8
 #endif
@@ -127,6 +130,11 @@ struct Space {
   Int* smc(Int b) const { return sm(b) + nb + 1; }
   Int* beta(Int b) const { return sm(b) + 2 * nb + 2; }
   Int* passed(Int b) const { return sm(b) + 3 * nb + 3; }
+  // By coordinate, 0 between attempts: how much more candidate and blocker
+  // weight the cluster of a walk gives the blocks ahead than the recorded
+  // cluster does (nb+1 words each).
+  Int* moreCand() const { return sm(3); }
+  Int* moreBlock() const { return sm(3) + nb + 1; }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
 
@@ -250,48 +258,58 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
                                                           : sp->dir(d, dMatch) - 1;
     }
   }
-  // Whether the rest of the walk, from front E on, is its last run.
+  // Whether the rest of the walk, from front E on, is its last run.  When it
+  // is, the scratch buffer holds this walk's bounds for the fronts E..last.
   auto lastRun = [&]() -> bool {
     const Int last = sp->dir(d, dEnd);
     if (E > last) return false;
     if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) return false;
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), P(sp->passed(sp->dir(d, dBuf)));
-    Int delta = 0, minus = 0;
+    View1<Int> NC(sp->moreCand()), NB(sp->moreBlock());
+    auto differ = [&](Int y, Int sign) {
+      for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
+        const Int v = coordOf(IMAP[C.block(j)]);
+        if (v > E) NC[v] += sign * C.weight(j);
+      }
+      for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
+        const Int v = coordOf(IMAP[B.block(j)]);
+        if (v > E) NB[v] += sign * B.weight(j);
+      }
+    };
     for (Int i = 1; i <= sp->dir(d, dNPass); ++i) {  // D+: passed there, cluster here
       const Int y = P[i];
-      if (CW[coordOf(IMAP[y])] != -1) continue;
-      for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j)
-        if (coordOf(IMAP[C.block(j)]) > E) delta += C.weight(j);
-      // A run that ended with no blocker left must not get one from D+.
-      if (last < n - 1)
-        for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j)
-          if (coordOf(IMAP[B.block(j)]) > last && B.weight(j) != 0) return false;
+      if (CW[coordOf(IMAP[y])] == -1) differ(y, 1);
     }
-    for (Int r = 1; r <= nRanges; ++r) {  // D-: passed here, cluster there
+    for (Int r = 1; r <= nRanges; ++r)  // D-: passed here, cluster there
       for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
         const Int y = IWB1[posOf(u)];
-        if (stamp[y] == id) continue;
-        for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j)
-          if (coordOf(IMAP[B.block(j)]) > E) minus += B.weight(j);
+        if (stamp[y] != id) differ(y, -1);
       }
-    }
-    // Without candidate streams into D+ the candidates here are among the
-    // recorded ones, and the bound over those alone holds.
-    const Int bound = (delta == 0 ? recSMC[E] : recSM[E]) + delta + minus;
-    if (bound > 0 || (bound == 0 && rule != 0 && rule != 3)) return false;
-    if (minus == 0) return true;
-    for (Int r = 1; r <= nRanges; ++r) {
-      for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
-        const Int y = IWB1[posOf(u)];
-        if (stamp[y] == id) continue;
-        for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
-          const Int v = coordOf(IMAP[B.block(j)]);
-          if (v > E && v <= last && recBeta[v] <= minus) return false;
+    bool ok = true, more = false;
+    Int M = 0;
+    for (Int u = n; u > E; --u) {
+      const Int diff = NC[u] - NB[u];
+      M = u == n || M < 0 ? diff : M + diff;
+      more = more || NC[u] > 0;
+      const Int e = u - 1;
+      if (ok && e <= last) {
+        const Int all = recSM[e] + M, cands = more ? all : recSMC[e] + M;
+        ok = cands < 0 || (cands == 0 && (rule == 0 || rule == 3));
+        newSM[e] = all;
+        newSMC[e] = cands;
+        if (e < last) {
+          newBeta[u] = recBeta[u] + NB[u];
+          ok = ok && newBeta[u] > 0;
+        } else if (last < n - 1) {
+          ok = ok && NB[u] == 0;
         }
+      } else if (ok && last < n - 1) {
+        ok = NB[u] == 0;
       }
+      NC[u] = NB[u] = 0;
     }
-    return true;
+    return ok;
   };
 
   CW[1] = -1;  // both arrays are 0 on entry
@@ -321,6 +339,9 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (lastRun()) {
         FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
         sp->w[hSaved] += sp->dir(d, dEnd) - E;
+        if (quietFrom == 0) quietFrom = E;
+        E = sp->dir(d, dEnd);
+        recordable = FLOSEQ_INHERIT;
         break;
       }
       nextTry = E + 1 + (n - E) / 4;
@@ -404,10 +425,6 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     sp->dir(d, dEnd) = E;
     const Int id = ++sp->w[hRecId];
     sp->dir(d, dId) = id;
-    for (Int e = E - 1; e >= e0; --e) {
-      if (newSM[e + 1] > newSM[e]) newSM[e] = newSM[e + 1];
-      if (newSMC[e + 1] > newSMC[e]) newSMC[e] = newSMC[e + 1];
-    }
     View1<Int> P(sp->passed(scratch)), stamp(sp->stamp(d));
     Int c = 0;
     for (Int r = 1; r <= nRanges; ++r)
@@ -524,7 +541,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 }
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
-  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3);
+  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1);
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
@@ -560,6 +577,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   }
   for (Int d = 0; d <= 1; ++d)
     for (Int b = 1; b <= NBLOCK; ++b) sp.stamp(d)[b - 1] = 0;
+  for (Int u = 0; u < 2 * (NBLOCK + 1); ++u) sp.moreCand()[u] = 0;
   w[hSignOk] = signOk ? 1 : 0;
   w[hReady] = signOk ? 2 : 1;
   READY = 1;
