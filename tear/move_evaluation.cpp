@@ -80,9 +80,6 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 // a walk is only recorded when |P| <= FLOSEQ_TEAR_STOP_COST * (the length of
 // its last run).  The test build sets a large value so that nearly every
 // walk is recorded and tries.
-#ifndef FLOSEQ_INHERIT
-#define FLOSEQ_INHERIT 1
-#endif
 #ifndef FLOSEQ_TEAR_STOP_COST
 #define FLOSEQ_TEAR_STOP_COST 8
 #endif
@@ -260,7 +257,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   }
   // Whether the rest of the walk, from front E on, is its last run.  When it
   // is, the scratch buffer holds this walk's bounds for the fronts E..last.
-  auto lastRun = [&]() -> bool {
+  auto lastRun = [&](Int& passFrom) -> bool {
     const Int last = sp->dir(d, dEnd);
     if (E > last) return false;
     if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) return false;
@@ -287,7 +284,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (stamp[y] != id) differ(y, -1);
       }
     bool ok = true, more = false;
-    Int M = 0;
+    Int M = 0, failed = 0;
     for (Int u = n; u > E; --u) {
       const Int diff = NC[u] - NB[u];
       M = u == n || M < 0 ? diff : M + diff;
@@ -304,17 +301,23 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         } else if (last < n - 1) {
           ok = ok && NB[u] == 0;
         }
+        if (!ok) failed = e;
       } else if (ok && last < n - 1) {
         ok = NB[u] == 0;
+        if (!ok) failed = last;
       }
       NC[u] = NB[u] = 0;
     }
+    passFrom = ok ? E : failed < last ? failed + 1 : kNone;
     return ok;
   };
 
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
-  bool recordable = false;
+  bool recordable = false, stop = false;
+  // A failed attempt that proved every front from stopAt on: the walk stops
+  // there if it gets there without taking a place or passing a block.
+  Int stopAt = 0;
   Int joins = 0;
   for (;;) {
     FLOSEQ_TEAR_STAT(++tearStats().joins;)
@@ -334,17 +337,22 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       add(u, w);
       if (first) insert(u);
     }
-    if (stopping && nextTry != 0 && E >= nextTry && tries < 4) {
+    if (stopAt != 0 && E == stopAt) {
+      stop = true;
+    } else if (stopping && stopAt == 0 && nextTry != 0 && E >= nextTry && tries < 4) {
       ++tries;
-      if (lastRun()) {
-        FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
-        sp->w[hSaved] += sp->dir(d, dEnd) - E;
-        if (quietFrom == 0) quietFrom = E;
-        E = sp->dir(d, dEnd);
-        recordable = FLOSEQ_INHERIT;
-        break;
-      }
+      Int passFrom = kNone;
+      stop = lastRun(passFrom);
+      if (!stop && passFrom != kNone) stopAt = passFrom;
       nextTry = E + 1 + (n - E) / 4;
+    }
+    if (stop) {
+      FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
+      sp->w[hSaved] += sp->dir(d, dEnd) - E;
+      if (quietFrom == 0) quietFrom = E;
+      E = sp->dir(d, dEnd);
+      recordable = true;
+      break;
     }
 
     // Target: the best place ahead, taken when its value is above 0 (tie
@@ -388,6 +396,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (stopping) {
       if (took || f > E + 1) {
         quietFrom = 0;
+        stopAt = 0;
         nPassed += f - 1 > E ? f - 1 - E : 0;
       } else {
         if (quietFrom == 0) quietFrom = E;
