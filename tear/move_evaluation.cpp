@@ -110,6 +110,7 @@ enum : Int {
   dBuf,          //   its buffer (0..2)
   dId,           //   its record number
   dEnd,          //   the last front of its run
+  dZero,         //   the last front whose candidate bound is 0 (0: none)
   hWords = 32
 };
 
@@ -255,23 +256,39 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
                                                           : sp->dir(d, dMatch) - 1;
     }
   }
+  // The differences an attempt found, by coordinate in pendLo+1..pendHi of
+  // NC and NB (pendHi = 0: none held).
+  View1<Int> NC(&gain), NB(&gain);
+  if (stopping) NC = View1<Int>(sp->moreCand()), NB = View1<Int>(sp->moreBlock());
+  Int pendLo = 0, pendHi = 0;
+  auto forget = [&]() {
+    for (Int u = pendLo + 1; u <= pendHi; ++u) NC[u] = NB[u] = 0;
+    pendHi = 0;
+  };
+  const bool strict = rule == 1 || rule == 2;
   // Whether the rest of the walk, from front E on, is its last run.  When it
-  // is, the scratch buffer holds this walk's bounds for the fronts E..last.
+  // is not, passFrom is the first front from which on every front passed
+  // (kNone when none can).
   auto lastRun = [&](Int& passFrom) -> bool {
+    passFrom = kNone;
     const Int last = sp->dir(d, dEnd);
     if (E > last) return false;
     if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) return false;
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), P(sp->passed(sp->dir(d, dBuf)));
-    View1<Int> NC(sp->moreCand()), NB(sp->moreBlock());
+    Int hi = E;
     auto differ = [&](Int y, Int sign) {
       for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
         const Int v = coordOf(IMAP[C.block(j)]);
-        if (v > E) NC[v] += sign * C.weight(j);
+        if (v <= E) continue;
+        NC[v] += sign * C.weight(j);
+        if (v > hi) hi = v;
       }
       for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
         const Int v = coordOf(IMAP[B.block(j)]);
-        if (v > E) NB[v] += sign * B.weight(j);
+        if (v <= E) continue;
+        NB[v] += sign * B.weight(j);
+        if (v > hi) hi = v;
       }
     };
     for (Int i = 1; i <= sp->dir(d, dNPass); ++i) {  // D+: passed there, cluster here
@@ -283,38 +300,56 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         const Int y = IWB1[posOf(u)];
         if (stamp[y] != id) differ(y, -1);
       }
-    bool ok = true, more = false;
-    Int M = 0, failed = 0;
-    for (Int u = n; u > E; --u) {
-      const Int diff = NC[u] - NB[u];
-      M = u == n || M < 0 ? diff : M + diff;
+    pendLo = E;
+    pendHi = hi;
+    // Beyond hi nothing differs: the recorded bounds hold as they are, and
+    // only a bound of 0 can fail them.
+    Int failed = strict && sp->dir(d, dZero) >= hi ? sp->dir(d, dZero) : 0;
+    Int M = 0;
+    bool more = false;
+    for (Int u = hi; failed == 0 && u > E; --u) {
+      M = NC[u] - NB[u] + (M > 0 ? M : 0);
       more = more || NC[u] > 0;
       const Int e = u - 1;
-      if (ok && e <= last) {
-        const Int all = recSM[e] + M, cands = more ? all : recSMC[e] + M;
-        ok = cands < 0 || (cands == 0 && (rule == 0 || rule == 3));
-        newSM[e] = all;
-        newSMC[e] = cands;
-        if (e < last) {
-          newBeta[u] = recBeta[u] + NB[u];
-          ok = ok && newBeta[u] > 0;
-        } else if (last < n - 1) {
-          ok = ok && NB[u] == 0;
-        }
-        if (!ok) failed = e;
-      } else if (ok && last < n - 1) {
+      bool ok = true;
+      if (e <= last) {
+        const Int bound = (more ? recSM[e] : recSMC[e]) + M;
+        ok = bound < 0 || (bound == 0 && !strict);
+        if (e < last) ok = ok && recBeta[u] + NB[u] > 0;
+        else if (last < n - 1) ok = ok && NB[u] == 0;
+      } else if (last < n - 1) {
         ok = NB[u] == 0;
-        if (!ok) failed = last;
       }
-      NC[u] = NB[u] = 0;
+      if (!ok) failed = e < last ? e : last;
     }
-    passFrom = ok ? E : failed < last ? failed + 1 : kNone;
-    return ok;
+    if (failed == 0) return true;
+    if (failed < last) passFrom = failed + 1;
+    else forget();
+    return false;
+  };
+  // The new bounds of a stopped walk at front S, written over the record
+  // they came from; returns the last front whose candidate bound is 0 there.
+  auto carryOver = [&](Int S) -> Int {
+    const Int last = sp->dir(d, dEnd), oldZero = sp->dir(d, dZero);
+    Int zero = oldZero >= pendHi && oldZero >= S ? oldZero : 0, M = 0;
+    bool more = false;
+    for (Int u = pendHi; u > S; --u) {
+      M = NC[u] - NB[u] + (M > 0 ? M : 0);
+      more = more || NC[u] > 0;
+      const Int e = u - 1;
+      if (e > last) continue;
+      recSM[e] += M;
+      recSMC[e] = more ? recSM[e] : recSMC[e] + M;
+      if (e < last) recBeta[u] += NB[u];
+      if (zero == 0 && recSMC[e] == 0) zero = e;
+    }
+    return zero;
   };
 
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
   bool recordable = false, stop = false;
+  Int stopFront = 0;
   // A failed attempt that proved every front from stopAt on: the walk stops
   // there if it gets there without taking a place or passing a block.
   Int stopAt = 0;
@@ -341,7 +376,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       stop = true;
     } else if (stopping && stopAt == 0 && nextTry != 0 && E >= nextTry && tries < 4) {
       ++tries;
-      Int passFrom = kNone;
+      Int passFrom;
       stop = lastRun(passFrom);
       if (!stop && passFrom != kNone) stopAt = passFrom;
       nextTry = E + 1 + (n - E) / 4;
@@ -350,6 +385,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
       sp->w[hSaved] += sp->dir(d, dEnd) - E;
       if (quietFrom == 0) quietFrom = E;
+      stopFront = E;
       E = sp->dir(d, dEnd);
       recordable = true;
       break;
@@ -396,7 +432,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (stopping) {
       if (took || f > E + 1) {
         quietFrom = 0;
-        stopAt = 0;
+        if (stopAt != 0) stopAt = 0, forget();
         nPassed += f - 1 > E ? f - 1 - E : 0;
       } else {
         if (quietFrom == 0) quietFrom = E;
@@ -424,9 +460,26 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // A record whose passed-over blocks outnumber what its run could ever
   // save is not made (the old one stays).
   if (recordable && nPassed <= kStopCost * (E - quietFrom)) {
-    // This walk becomes the record of its direction.
+    // This walk becomes the record of its direction.  A walk that stopped
+    // carries its bounds over into the buffer of the record it stopped by,
+    // where the fronts before the stop get its own; any other walk's bounds
+    // are all its own, in the scratch buffer.
     const Int e0 = quietFrom;
-    sp->dir(d, dBuf) = scratch;
+    Int zero = 0;
+    if (stop) {
+      zero = carryOver(stopFront);
+      for (Int e = stopFront - 1; e >= e0; --e) {
+        recSM[e] = newSM[e];
+        recSMC[e] = newSMC[e];
+        recBeta[e + 1] = newBeta[e + 1];
+        if (zero == 0 && recSMC[e] == 0) zero = e;
+      }
+    } else {
+      for (Int e = E; zero == 0 && e >= e0; --e)
+        if (newSMC[e] == 0) zero = e;
+      sp->dir(d, dBuf) = scratch;
+    }
+    sp->dir(d, dZero) = zero;
     sp->dir(d, dValid) = 1;
     sp->dir(d, dE0) = e0;
     sp->dir(d, dMatch) = e0 + 1;
@@ -434,7 +487,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     sp->dir(d, dEnd) = E;
     const Int id = ++sp->w[hRecId];
     sp->dir(d, dId) = id;
-    View1<Int> P(sp->passed(scratch)), stamp(sp->stamp(d));
+    View1<Int> P(sp->passed(sp->dir(d, dBuf))), stamp(sp->stamp(d));
     Int c = 0;
     for (Int r = 1; r <= nRanges; ++r)
       for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
@@ -443,6 +496,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         stamp[y] = id;
       }
   }
+
+  if (pendHi != 0) forget();
 
   if (sp && sp->w[hSignOk] == 1 && kStopShare > 0) {
     // The stop must pay (see kStopShare), judged over windows of n walks (a
