@@ -381,15 +381,16 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
 // The moves through a move space (packed lists, records, early stop) against
 // the literal walk, call by call, over the sweeps of whole searches: trials
 // of every tie rule, each forgetting the records, then passes of a backward
-// and a forward sweep.  The ranges are rings with few chords, where most
+// and a forward sweep; last, sweeps whose tie rule changes from move to
+// move while the records stay.  The ranges are rings with few chords, where most
 // walks end in a long last run.  In the eager build (test_tear_eager) the
 // cost gate of the early stop is open, so that nearly every walk that has a
 // record tries it; there the test also demands that most walks stopped.
 TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
   std::mt19937_64 rng(4242);
   FLOSEQ_TEAR_STAT(tearStats() = TearStats{};)
-  for (int round = 0; round < 160; ++round) {
-    const Int n = 3 + static_cast<Int>(rng() % (round < 120 ? 40 : 200));
+  for (int round = 0; round < 400; ++round) {
+    const Int n = 3 + static_cast<Int>(rng() % (round < 370 ? 40 : 200));
     Net net = randomNet(rng, n, static_cast<Int>(rng() % 3),
                         static_cast<Int>(rng() % (n / (round % 3 + 2) + 1)), 1,
                         round % 4 == 0 ? 2 : 100);
@@ -401,12 +402,15 @@ TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
            net.sblk.data(), net.dblk.data(), net.wgt.data(),
            static_cast<Int>(space.size()), space.data(), ready);
     ASSERT_EQ(ready, 1);
-    for (Int rule = 0; rule <= 2; ++rule) {
-      TEARMR(space.data());
+    // Three trials, one per tie rule, then sweeps under rules drawn at
+    // random with the records kept across them.
+    for (Int trial = 0; trial <= 3; ++trial) {
+      if (trial < 3) TEARMR(space.data());
       for (int pass = 0; pass < 3; ++pass) {
-        for (Int mode : {8 * rule + 2, 8 * rule + 3}) {
+        for (Int sweep : {2, 3}) {
           const std::vector<Int> snapshot = net.range();
           for (Int k = 0; k < n; ++k) {
+            const Int mode = 8 * (trial < 3 ? trial : static_cast<Int>(rng() % 3)) + sweep;
             const Int x = (mode & 1) ? snapshot[n - 1 - k] : snapshot[k];
             SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " x " << x);
             Int gain = -999;
