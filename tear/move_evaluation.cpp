@@ -50,36 +50,51 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 // The early stop of the walk.  Most joins of a walk lie in its last run: the
 // cluster takes in the next block at every step, takes no place and passes
 // over nothing, to the far end of the range (or to a front beyond which no
-// blocker is left); that run changes nothing.  A walk that is simulated to
+// blocker is left); that run changes nothing.  A walk whose last run reaches
 // its end this way is recorded: the front e0 at which its last run began and
 // its last front, for every front e of the run the bounds
-//   SM(e)  = max(best place value, -BW(e+1)): no place q > e, candidate or
-//            not, is worth more (a place that is no candidate adds only
-//            blockers after the last candidate before it);
-//   SMC(e) = the best place value among the candidates alone;
-// both kept as suffix maxima over the run, the blocker weight BETA(u) of
-// every block u of the run when it was next, and its passed-over blocks P.
+//   SM(e)  >= max(best place value, -BW(e+1)): no place q > e, candidate or
+//             not, is worth more (a place that is no candidate adds only
+//             blockers after the last candidate before it);
+//   SMC(e) >= the best place value among the candidates alone;
+// the blocker weight BETA(u) of every block u of the run when it was next,
+// and its passed-over blocks P.
+//
 // A later walk in the same direction whose blocks ahead of its front E stand
 // exactly where they stood in the recorded walk (E >= e0) has, as cluster,
 // the same blocks as the recorded one at E except for D+ (passed over there,
-// in the cluster here) and D- (passed over here, in the cluster there).
-// Every value it would meet from here on is at most the recorded bound plus
-// the weight of the candidate streams from the blocks ahead into D+ plus
-// that of the blocker streams from D- to them; without candidate streams
-// into D+ its candidates are among the recorded ones and SMC is the bound.
-// Every block it would meet next is a blocker when its recorded blocker
-// weight exceeds the weight of the blocker streams from D-; a run that ended
-// with no blocker left needs D+ to have no blocker stream beyond it.  When
-// the bound stays below 0 (at most 0 under tie rule 0) and every next block
-// stays a blocker, the rest of the walk is its last run, and it stops at
-// once.  Weights must not be negative for this.
+// in the cluster here) and D- (passed over here, in the cluster there).  Its
+// streams and theirs give each block u ahead NC(u) more candidate weight and
+// NB(u) more blocker weight here than there (D+ adds, D- takes away), and
+// while both walks take in the same blocks these differences stay as they
+// are.  So at a front e a place q is worth here its value there plus the sum
+// of NC - NB over e+1..q: at most the recorded bound plus M(e), the largest
+// such sum; without NC > 0 beyond e the candidates here are among the
+// recorded ones and SMC is the bound.  The block at e+1 is a blocker here
+// when BETA(e+1) + NB(e+1) > 0, and a run that ended with no blocker left
+// needs NB = 0 beyond its end.  When at every front from E to the last one
+// the bound is below 0 (at most 0 under tie rule 0) and the next block is a
+// blocker, the rest of the walk is its last run: it stops at once.  When the
+// test fails only at fronts before some front S, and the walk gets to S
+// without taking a place or passing a block (so D+ and D- are unchanged), it
+// stops at S.  Beyond the last block that differs, the recorded bounds hold
+// unchanged; only a bound of exactly 0 met under tie rule 1 or 2 fails them
+// there, so the record keeps its last such front.  Weights must not be
+// negative for this.
 //
-// An attempt costs a look at every block of P and P' and at the streams of
-// D+ and D-; it is only made (at up to four fronts spread over the run) when
-// |P| + |P'| <= FLOSEQ_TEAR_STOP_COST * (joins left in the recorded run), and
-// a walk is only recorded when |P| <= FLOSEQ_TEAR_STOP_COST * (the length of
-// its last run).  The test build sets a large value so that nearly every
-// walk is recorded and tries.
+// A walk that stops has proven bounds for its own last run: its own values
+// up to the stop, the recorded bounds plus M beyond.  It becomes the record
+// of its direction in place of the one it used, written over that record's
+// buffer, so that the walks of a sweep keep a record close to their own
+// clusters.
+//
+// An attempt costs a look at every block of P and P', at the streams of D+
+// and D-, and at the fronts up to the last block that differs; it is only
+// made (at up to four fronts spread over the run) when |P| + |P'| <=
+// FLOSEQ_TEAR_STOP_COST * (joins left in the recorded run), and a walk is
+// only recorded when |P| <= FLOSEQ_TEAR_STOP_COST * (the length of its last
+// run).  The test build sets a large value so that nearly every walk is
+// recorded and tries.
 #ifndef FLOSEQ_TEAR_STOP_COST
 #define FLOSEQ_TEAR_STOP_COST 8
 #endif
@@ -122,8 +137,9 @@ struct Space {
   Int* inPairs() const { return w.at(hWords + 1 + 2 * ns); }
   Int* stamp(Int d) const { return w.at(hWords + 1 + 4 * ns + d * nb); }
   Int* ranges() const { return w.at(hWords + 1 + 4 * ns + 2 * nb); }
-  // Buffer b: SM and SMC (nb+1 words each, by front), BETA (nb+1, by
-  // coordinate), P (nb).
+  // Buffer b (0..2: the records of the two directions and a scratch
+  // buffer for the walk under way): SM and SMC (nb+1 words each, by front),
+  // BETA (nb+1, by coordinate), P (nb).
   Int* sm(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (4 * nb + 3)); }
   Int* smc(Int b) const { return sm(b) + nb + 1; }
   Int* beta(Int b) const { return sm(b) + 2 * nb + 2; }
@@ -276,19 +292,19 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) return false;
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), P(sp->passed(sp->dir(d, dBuf)));
-    Int hi = E;
+    Int reach = E;  // the last coordinate that differs
     auto differ = [&](Int y, Int sign) {
       for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
         const Int v = coordOf(IMAP[C.block(j)]);
         if (v <= E) continue;
         NC[v] += sign * C.weight(j);
-        if (v > hi) hi = v;
+        if (v > reach) reach = v;
       }
       for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
         const Int v = coordOf(IMAP[B.block(j)]);
         if (v <= E) continue;
         NB[v] += sign * B.weight(j);
-        if (v > hi) hi = v;
+        if (v > reach) reach = v;
       }
     };
     for (Int i = 1; i <= sp->dir(d, dNPass); ++i) {  // D+: passed there, cluster here
@@ -301,13 +317,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (stamp[y] != id) differ(y, -1);
       }
     pendLo = E;
-    pendHi = hi;
-    // Beyond hi nothing differs: the recorded bounds hold as they are, and
-    // only a bound of 0 can fail them.
-    Int failed = strict && sp->dir(d, dZero) >= hi ? sp->dir(d, dZero) : 0;
+    pendHi = reach;
+    // Beyond reach nothing differs: the recorded bounds hold as they are,
+    // and only a bound of 0 can fail them.
+    Int failed = strict && sp->dir(d, dZero) >= reach ? sp->dir(d, dZero) : 0;
     Int M = 0;
     bool more = false;
-    for (Int u = hi; failed == 0 && u > E; --u) {
+    for (Int u = reach; failed == 0 && u > E; --u) {
       M = NC[u] - NB[u] + (M > 0 ? M : 0);
       more = more || NC[u] > 0;
       const Int e = u - 1;
@@ -339,7 +355,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       const Int e = u - 1;
       if (e > last) continue;
       recSM[e] += M;
-      recSMC[e] = more ? recSM[e] : recSMC[e] + M;
+      // (A candidate bound of no candidate at all stays at kLow.)
+      recSMC[e] = more ? recSM[e] : recSMC[e] + M > kLow ? recSMC[e] + M : kLow;
       if (e < last) recBeta[u] += NB[u];
       if (zero == 0 && recSMC[e] == 0) zero = e;
     }

@@ -94,15 +94,15 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //   - the stream lists of the range packed as (block at the other end,
 //     weight) pairs in the order of IELIST and LPCNT, so that joining a block
 //     reads one contiguous run;
-//   - for each direction, a record of the last walk of that direction that
-//     was simulated to its end and whose last run (the cluster taking in the
-//     next block at every step, taking no place and passing over nothing)
-//     reached the far end: where that run began, a bound on the values of
-//     the places at each of its steps, the blocker weight of each of its
-//     blocks, and the blocks the walk passed over.  A later walk whose blocks
-//     ahead still stand where they stood in the record proves from it, when
-//     it can, that the rest of its own walk is such a last run, and stops at
-//     once with the same order, positions and gain (see move_evaluation.cpp);
+//   - for each direction, a record of the last walk of that direction whose
+//     last run (the cluster taking in the next block at every step, taking
+//     no place and passing over nothing) reached the far end, simulated or
+//     proven: where that run began, a bound on the values of the places at
+//     each of its steps, the blocker weight of each of its blocks, and the
+//     blocks the walk passed over.  A later walk whose blocks ahead still
+//     stand where they stood in the record proves from it, when it can, that
+//     the rest of its own walk is such a last run, and stops with the same
+//     order, positions and gain (see move_evaluation.cpp);
 //   - which positions of the working order still hold the recorded blocks:
 //     every move through the space keeps this up to date.
 // State between calls therefore lives in the space: it is valid for the
@@ -111,7 +111,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 // The early stop is only used when no stream of the range weighs below 0.
 
 // Words a move space needs for NBLOCK blocks and NSTREAM streams:
-// 4*NSTREAM + 16*NBLOCK + 41.
+// 4*NSTREAM + 18*NBLOCK + 43.
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
 
 // TEARMS: prepares the move space of the range LO..HI.
