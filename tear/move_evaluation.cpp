@@ -96,7 +96,7 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 // run).  The test build sets a large value so that nearly every walk is
 // recorded and tries.
 #ifndef FLOSEQ_TEAR_STOP_COST
-#define FLOSEQ_TEAR_STOP_COST 8
+#define FLOSEQ_TEAR_STOP_COST 16
 #endif
 constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
 // The stop is switched off for two windows of n walks (a sweep's worth) when
