@@ -331,11 +331,9 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (e <= last) {
         const Int bound = (more ? recSM[e] : recSMC[e]) + M;
         ok = bound < 0 || (bound == 0 && !strict);
-        if (e < last) ok = ok && recBeta[u] + NB[u] > 0;
-        else if (last < n - 1) ok = ok && NB[u] == 0;
-      } else if (last < n - 1) {
-        ok = NB[u] == 0;
       }
+      if (e < last) ok = ok && recBeta[u] + NB[u] > 0;
+      else if (last < n - 1) ok = ok && NB[u] == 0;
       if (!ok) failed = e < last ? e : last;
     }
     if (failed == 0) return true;

@@ -381,8 +381,8 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
 // The moves through a move space (packed lists, records, early stop) against
 // the literal walk, call by call, over the sweeps of whole searches: trials
 // of every tie rule, each forgetting the records, then passes of a backward
-// and a forward sweep; last, sweeps whose tie rule changes from move to
-// move while the records stay.  The ranges are rings with few chords, where most
+// and a forward sweep; last, sweeps whose tie rule changes from move to move
+// while the records stay.  The ranges are rings with few chords, where most
 // walks end in a long last run.  In the eager build (test_tear_eager) the
 // cost gate of the early stop is open, so that nearly every walk that has a
 // record tries it; there the test also demands that most walks stopped.
