@@ -183,7 +183,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   // Initial move: X goes to coordinate 1.  Its blocker streams to the blocks
   // it passes stop being tears, its candidate streams from them become tears.
+  //
+  // The blocks it passes move up by one coordinate in IWB1 at once, but their
+  // IMAP entries are left one short (and IMAP(X) at coordinate 0) until the
+  // final order writes them: it writes 1..L, and the rest of 2..p after it.
+  // Until then the coordinate of block y is at(y).
   const Int p = coordOf(IMAP[X]);
+  const bool noWalk = n == 1 || C.count[X] == 0;  // (then written at once)
   if (p > 1) {
     for (Int j = B.first[X], j1 = j + B.count[X]; j < j1; ++j)
       if (coordOf(IMAP[B.block(j)]) < p) gain += B.weight(j);
@@ -191,15 +197,22 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (coordOf(IMAP[C.block(j)]) < p) gain -= C.weight(j);
     if (FWD) {
       std::memmove(IWB1.at(lo + 1), IWB1.at(lo), static_cast<std::size_t>(p - 1) * sizeof(Int));
-      for (Int q = lo + 1; q < lo + p; ++q) IMAP[IWB1[q]] = q;
+      if (noWalk)
+        for (Int q = lo + 1; q < lo + p; ++q) IMAP[IWB1[q]] = q;
     } else {
       std::memmove(IWB1.at(hi - p + 1), IWB1.at(hi - p + 2),
                    static_cast<std::size_t>(p - 1) * sizeof(Int));
-      for (Int q = hi - p + 1; q < hi; ++q) IMAP[IWB1[q]] = q;
+      if (noWalk)
+        for (Int q = hi - p + 1; q < hi; ++q) IMAP[IWB1[q]] = q;
     }
     IWB1[posOf(1)] = X;
-    IMAP[X] = posOf(1);
+    IMAP[X] = noWalk ? posOf(1) : posOf(0);
   }
+  // (1 more exactly when c < p, without a branch: c - p is small.)
+  auto at = [&, p](Int y) {
+    const Int c = coordOf(IMAP[y]);
+    return c + static_cast<Int>(static_cast<std::uint64_t>(c - p) >> 63);
+  };
   Space spaceView(space);
   Space* sp = space ? &spaceView : nullptr;
   const Int d = FWD ? 1 : 0;
@@ -209,7 +222,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (p + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = p + 1;
     if (p > 1) sp->dir(1 - d, dValid) = 0;
   }
-  if (n == 1 || C.count[X] == 0) return;
+  if (noWalk) return;
 
   Int E = 1, L = 1, SE = 0, maxU = 1, h = 1, k = 0, seq = 0;
   // Recomputes MR for the slots from i down to h.
@@ -295,13 +308,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     Int reach = E;  // the last coordinate that differs
     auto differ = [&](Int y, Int sign) {
       for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
-        const Int v = coordOf(IMAP[C.block(j)]);
+        const Int v = at(C.block(j));
         if (v <= E) continue;
         NC[v] += sign * C.weight(j);
         if (v > reach) reach = v;
       }
       for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
-        const Int v = coordOf(IMAP[B.block(j)]);
+        const Int v = at(B.block(j));
         if (v <= E) continue;
         NB[v] += sign * B.weight(j);
         if (v > reach) reach = v;
@@ -309,7 +322,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     };
     for (Int i = 1; i <= sp->dir(d, dNPass); ++i) {  // D+: passed there, cluster here
       const Int y = P[i];
-      if (CW[coordOf(IMAP[y])] == -1) differ(y, 1);
+      if (CW[at(y)] == -1) differ(y, 1);
     }
     for (Int r = 1; r <= nRanges; ++r)  // D-: passed here, cluster there
       for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
@@ -374,13 +387,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     ++joins;
     // Join the newest block: only blocks ahead of the cluster matter.
     for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
-      const Int u = coordOf(IMAP[B.block(j)]), w = B.weight(j);
+      const Int u = at(B.block(j)), w = B.weight(j);
       if (u <= E || w == 0) continue;
       BW[u] += w;
       add(u, -w);
     }
     for (Int j = C.first[newest], j1 = j + C.count[newest]; j < j1; ++j) {
-      const Int u = coordOf(IMAP[C.block(j)]), w = C.weight(j);
+      const Int u = at(C.block(j)), w = C.weight(j);
       if (u <= E || w == 0) continue;
       const bool first = CW[u] == 0;
       CW[u] += w;
@@ -539,19 +552,22 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   Int c = 0, w = posOf(1);
   if (byRanges) {
     // Each run passed over moves down by the cluster blocks before it, which
-    // are the blocks between the runs; those follow, in their order.
+    // are the blocks between the runs; those follow, in their order.  Moved
+    // down by one, a block of 2..p goes back to where it stood before the
+    // initial move, which its IMAP entry still gives.
     Int prev = 0;
     for (Int r = 1; r <= nRanges; ++r) {
       const Int a = ranges[2 * r - 1], b = ranges[2 * r];
       for (Int u = prev + 1; u < a; ++u) MR[++c] = IWB1[posOf(u)];
+      const Int a1 = c == 1 && a <= p ? (b < p ? b : p) + 1 : a;  // the first one to write
       if (FWD) {
         std::memmove(IWB1.at(posOf(a - c)), IWB1.at(posOf(a)),
                      static_cast<std::size_t>(b - a + 1) * sizeof(Int));
-        for (Int q = posOf(a - c); q <= posOf(b - c); ++q) IMAP[IWB1[q]] = q;
+        for (Int q = posOf(a1 - c); q <= posOf(b - c); ++q) IMAP[IWB1[q]] = q;
       } else {
         std::memmove(IWB1.at(posOf(b - c)), IWB1.at(posOf(b)),
                      static_cast<std::size_t>(b - a + 1) * sizeof(Int));
-        for (Int q = posOf(b - c); q <= posOf(a - c); ++q) IMAP[IWB1[q]] = q;
+        for (Int q = posOf(b - c); q <= posOf(a1 - c); ++q) IMAP[IWB1[q]] = q;
       }
       prev = b;
     }
@@ -573,6 +589,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     IMAP[MR[i]] = w;
     w += step;
   }
+  for (Int u = L + 1; u <= p; ++u) IMAP[IWB1[posOf(u)]] = posOf(u);
   if (sp && L > 1) {  // coordinates 1..L changed
     if (L + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = L + 1;
     sp->dir(1 - d, dValid) = 0;
