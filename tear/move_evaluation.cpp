@@ -18,13 +18,13 @@ namespace {
 //
 // Nothing is moved while the cluster travels.  Every block ahead of the
 // cluster still stands where the initial move left it, and the blocks behind
-// the cluster keep their order among themselves, so IWB1 and IMAP stay valid
-// for everything the walk looks at: the blocks ahead, at coordinates above the
-// front E of the cluster.  Every block that the cluster has passed over or
-// taken in stands at a coordinate of 1..E.  The range is put in its final
-// order once, when the walk ends, and only up to the last block passed over
-// (L): beyond it every block was taken in, in its order, so it ends where it
-// stands.
+// the cluster keep their order among themselves, so IWB1 (and IMAP, read
+// through at(), see the initial move) stay valid for everything the walk
+// looks at: the blocks ahead, at coordinates above the front E of the
+// cluster.  Every block that the cluster has passed over or taken in stands
+// at a coordinate of 1..E.  The range is put in its final order once, when
+// the walk ends, and only up to the last block passed over (L): beyond it
+// every block was taken in, in its order, so it ends where it stands.
 //
 // State:
 //   BW(u), CW(u)  blocker and candidate weight of the block at coordinate u
