@@ -58,12 +58,16 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 //             blockers after the last candidate before it);
 //   SMC(e) >= the best place value among the candidates alone;
 // the blocker weight BETA(u) of every block u of the run when it was next,
-// and its passed-over blocks P.
+// and the blocks of its cluster at e0 (the base; the run adds the blocks at
+// e0+1, e0+2, ...).
 //
-// A later walk in the same direction whose blocks ahead of its front E stand
-// exactly where they stood in the recorded walk (E >= e0) has, as cluster,
-// the same blocks as the recorded one at E except for D+ (passed over there,
-// in the cluster here) and D- (passed over here, in the cluster there).  Its
+// A later walk in the same direction whose blocks from e0+1 on stand exactly
+// where they stood in the recorded walk, at a front E >= e0, has the same
+// blocks at 1..E as the recorded one at E, and as cluster the same ones
+// except for D+ (passed over there, in the cluster here) and D- (passed over
+// here, in the cluster there).  A block of its cluster is in D+ unless it
+// stands beyond e0 or is in the base; a block of the base, or at e0+1..E, is
+// in D- unless it is in its cluster.  Its
 // streams and theirs give each block u ahead NC(u) more candidate weight and
 // NB(u) more blocker weight here than there (D+ adds, D- takes away), and
 // while both walks take in the same blocks these differences stay as they
@@ -88,13 +92,13 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 // buffer, so that the walks of a sweep keep a record close to their own
 // clusters.
 //
-// An attempt costs a look at every block of P and P', at the streams of D+
-// and D-, and at the fronts up to the last block that differs; it is only
-// made (at up to four fronts spread over the run) when |P| + |P'| <=
-// FLOSEQ_TEAR_STOP_COST * (joins left in the recorded run), and a walk is
-// only recorded when |P| <= FLOSEQ_TEAR_STOP_COST * (the length of its last
-// run).  The test build sets a large value so that nearly every walk is
-// recorded and tries.
+// An attempt costs a look at every block of the cluster, of the base and at
+// e0+1..E, at the streams of D+ and D-, and at the fronts up to the last
+// block that differs; it is only made (at up to four fronts spread over the
+// run) when that look is at most FLOSEQ_TEAR_STOP_COST * (joins left in the
+// recorded run), and a walk is only recorded when its base is at most
+// FLOSEQ_TEAR_STOP_COST * (the length of its last run).  The test build sets
+// a large value so that nearly every walk is recorded and tries.
 #ifndef FLOSEQ_TEAR_STOP_COST
 #define FLOSEQ_TEAR_STOP_COST 16
 #endif
@@ -111,7 +115,7 @@ constexpr Int kStopShare = FLOSEQ_TEAR_STOP_SHARE;
 enum : Int {
   hReady = 1,    // 1: packed lists ready; 2: and the early stop allowed
   hNB, hNS, hLO, hHI,
-  hRecId,        // number of the last record made (stamps P)
+  hRecId,        // number of the last record made (stamps its base)
   hSignOk = 7,   // 1 when no stream of the range weighs below 0
   hWalks = 24,   // since the records were last forgotten: walks that could
   hJoins,        //   stop early, the joins they made
@@ -121,7 +125,7 @@ enum : Int {
   dValid = 0,    //   a record exists
   dE0,           //   its run start
   dMatch,        //   coordinates >= dMatch still hold its blocks
-  dNPass,        //   |P|
+  dNBase,        //   the number of blocks of its base
   dBuf,          //   its buffer (0..2)
   dId,           //   its record number
   dEnd,          //   the last front of its run
@@ -139,16 +143,18 @@ struct Space {
   Int* ranges() const { return w.at(hWords + 1 + 4 * ns + 2 * nb); }
   // Buffer b (0..2: the records of the two directions and a scratch
   // buffer for the walk under way): SM and SMC (nb+1 words each, by front),
-  // BETA (nb+1, by coordinate), P (nb).
+  // BETA (nb+1, by coordinate), the base (nb).
   Int* sm(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (4 * nb + 3)); }
   Int* smc(Int b) const { return sm(b) + nb + 1; }
   Int* beta(Int b) const { return sm(b) + 2 * nb + 2; }
-  Int* passed(Int b) const { return sm(b) + 3 * nb + 3; }
+  Int* base(Int b) const { return sm(b) + 3 * nb + 3; }
   // By coordinate, 0 between attempts: how much more candidate and blocker
   // weight the cluster of a walk gives the blocks ahead than the recorded
   // cluster does (nb+1 words each).
   Int* moreCand() const { return sm(3); }
   Int* moreBlock() const { return sm(3) + nb + 1; }
+  // The cluster of the walk under way, in the order its blocks joined (nb).
+  Int* joined() const { return sm(3) + 2 * nb + 2; }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
 
@@ -265,7 +271,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   // Early stop and record (only with the move space and the stop allowed).
   const bool stopping = sp && sp->w[hReady] == 2;
-  Int scratch = 0, nRanges = 0, nPassed = 0, quietFrom = 0, tries = 0, nextTry = 0;
+  Int scratch = 0, nRanges = 0, quietFrom = 0, tries = 0, nextTry = 0;
+  // The cluster so far, and how many of its blocks joined before quietFrom.
+  View1<Int> joined(stopping ? sp->joined() : &gain);
+  Int nJoined = 0, nBase = 0;
   // With weights of at least 0 the runs of blocks passed over are kept, for
   // the record and for the final order (where the cluster blocks are just
   // those outside them).
@@ -301,10 +310,12 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   auto lastRun = [&](Int& passFrom) -> bool {
     passFrom = kNone;
     const Int last = sp->dir(d, dEnd);
-    if (E > last) return false;
-    if (nPassed + sp->dir(d, dNPass) > kStopCost * (last - E)) return false;
+    const Int e0 = sp->dir(d, dE0), recBase = sp->dir(d, dNBase);
+    // (A record whose run has changed since is of no use.)
+    if (E > last || sp->dir(d, dMatch) > e0 + 1) return false;
+    if (nJoined + recBase + (E - e0) > kStopCost * (last - E)) return false;
     const Int id = sp->dir(d, dId);
-    View1<const Int> stamp(sp->stamp(d)), P(sp->passed(sp->dir(d, dBuf)));
+    View1<const Int> stamp(sp->stamp(d)), base(sp->base(sp->dir(d, dBuf)));
     Int reach = E;  // the last coordinate that differs
     auto differ = [&](Int y, Int sign) {
       for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
@@ -320,15 +331,16 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (v > reach) reach = v;
       }
     };
-    for (Int i = 1; i <= sp->dir(d, dNPass); ++i) {  // D+: passed there, cluster here
-      const Int y = P[i];
-      if (CW[at(y)] == -1) differ(y, 1);
+    for (Int i = 1; i <= nJoined; ++i) {  // D+: passed there, cluster here
+      const Int y = joined[i];
+      if (at(y) <= e0 && stamp[y] != id) differ(y, 1);
     }
-    for (Int r = 1; r <= nRanges; ++r)  // D-: passed here, cluster there
-      for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
-        const Int y = IWB1[posOf(u)];
-        if (stamp[y] != id) differ(y, -1);
-      }
+    for (Int i = 1; i <= recBase; ++i) {  // D-: passed here, cluster there
+      const Int y = base[i];
+      if (CW[at(y)] != -1) differ(y, -1);
+    }
+    for (Int u = e0 + 1; u <= E; ++u)
+      if (CW[u] != -1) differ(IWB1[posOf(u)], -1);
     pendLo = E;
     pendHi = reach;
     // Beyond reach nothing differs: the recorded bounds hold as they are,
@@ -376,6 +388,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
+  if (stopping) joined[++nJoined] = X;
   bool recordable = false, stop = false;
   Int stopFront = 0;
   // A failed attempt that proved every front from stopAt on: the walk stops
@@ -412,7 +425,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (stop) {
       FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
       sp->w[hSaved] += sp->dir(d, dEnd) - E;
-      if (quietFrom == 0) quietFrom = E;
+      if (quietFrom == 0) quietFrom = E, nBase = nJoined;
       stopFront = E;
       E = sp->dir(d, dEnd);
       recordable = true;
@@ -448,7 +461,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (byRanges) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = t;
         E = L = t;
       } else if (stopping) {  // no blocker left: the run ends here
-        if (quietFrom == 0) quietFrom = E;
+        if (quietFrom == 0) quietFrom = E, nBase = nJoined;
         newSM[E] = best != kNone && best > 0 ? best : 0;
         newSMC[E] = best != kNone ? best : kLow;
         recordable = true;
@@ -461,9 +474,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (took || f > E + 1) {
         quietFrom = 0;
         if (stopAt != 0) stopAt = 0, forget();
-        nPassed += f - 1 > E ? f - 1 - E : 0;
       } else {
-        if (quietFrom == 0) quietFrom = E;
+        if (quietFrom == 0) quietFrom = E, nBase = nJoined;
         newSM[E] = best != kNone && best > -BW[E + 1] ? best : -BW[E + 1];
         newSMC[E] = best != kNone ? best : kLow;
         newBeta[E + 1] = BW[E + 1];
@@ -483,11 +495,12 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     E = f;
     while (h <= k && KEY[h] < below(E + 1)) ++h;
     newest = IWB1[posOf(f)];
+    if (stopping) joined[++nJoined] = newest;
   }
 
-  // A record whose passed-over blocks outnumber what its run could ever
-  // save is not made (the old one stays).
-  if (recordable && nPassed <= kStopCost * (E - quietFrom)) {
+  // A record whose base outnumbers what its run could ever save is not made
+  // (the old one stays).
+  if (recordable && nBase <= kStopCost * (E - quietFrom)) {
     // This walk becomes the record of its direction.  A walk that stopped
     // carries its bounds over into the buffer of the record it stopped by,
     // where the fronts before the stop get its own; any other walk's bounds
@@ -511,18 +524,12 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     sp->dir(d, dValid) = 1;
     sp->dir(d, dE0) = e0;
     sp->dir(d, dMatch) = e0 + 1;
-    sp->dir(d, dNPass) = nPassed;
+    sp->dir(d, dNBase) = nBase;
     sp->dir(d, dEnd) = E;
     const Int id = ++sp->w[hRecId];
     sp->dir(d, dId) = id;
-    View1<Int> P(sp->passed(sp->dir(d, dBuf))), stamp(sp->stamp(d));
-    Int c = 0;
-    for (Int r = 1; r <= nRanges; ++r)
-      for (Int u = ranges[2 * r - 1]; u <= ranges[2 * r]; ++u) {
-        const Int y = IWB1[posOf(u)];
-        P[++c] = y;
-        stamp[y] = id;
-      }
+    View1<Int> base(sp->base(sp->dir(d, dBuf))), stamp(sp->stamp(d));
+    for (Int i = 1; i <= nBase; ++i) base[i] = joined[i], stamp[joined[i]] = id;
   }
 
   if (pendHi != 0) forget();
@@ -637,7 +644,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 }
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
-  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1);
+  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1) + NBLOCK;
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,

@@ -99,7 +99,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //     no place and passing over nothing) reached the far end, simulated or
 //     proven: where that run began, a bound on the values of the places at
 //     each of its steps, the blocker weight of each of its blocks, and the
-//     blocks the walk passed over.  A later walk whose blocks ahead still
+//     blocks of its cluster where that run began.  A later walk whose blocks ahead still
 //     stand where they stood in the record proves from it, when it can, that
 //     the rest of its own walk is such a last run, and stops with the same
 //     order, positions and gain (see move_evaluation.cpp);
@@ -111,7 +111,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 // The early stop is only used when no stream of the range weighs below 0.
 
 // Words a move space needs for NBLOCK blocks and NSTREAM streams:
-// 4*NSTREAM + 18*NBLOCK + 43.
+// 4*NSTREAM + 19*NBLOCK + 43.
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
 
 // TEARMS: prepares the move space of the range LO..HI.
