@@ -110,6 +110,9 @@ constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
 #define FLOSEQ_TEAR_STOP_SHARE 8
 #endif
 constexpr Int kStopShare = FLOSEQ_TEAR_STOP_SHARE;
+// A stream entry looked up costs about as much as clearing this many
+// coordinates of both weight arrays at once.
+constexpr Int kClearShare = 8;
 
 // Words of the header of the move space, then the arrays (see moveSpaceNeed).
 enum : Int {
@@ -272,9 +275,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // Early stop and record (only with the move space and the stop allowed).
   const bool stopping = sp && sp->w[hReady] == 2;
   Int scratch = 0, nRanges = 0, quietFrom = 0, tries = 0, nextTry = 0;
-  // The cluster so far, and how many of its blocks joined before quietFrom.
+  // The cluster so far, how many of its blocks joined before quietFrom, and
+  // how many stream entries they have.
   View1<Int> joined(stopping ? sp->joined() : &gain);
-  Int nJoined = 0, nBase = 0;
+  Int nJoined = 0, nBase = 0, nEntries = 0;
   // With weights of at least 0 the runs of blocks passed over are kept, for
   // the record and for the final order (where the cluster blocks are just
   // those outside them).
@@ -388,7 +392,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
-  if (stopping) joined[++nJoined] = X;
+  if (stopping) joined[++nJoined] = X, nEntries += B.count[X] + C.count[X];
   bool recordable = false, stop = false;
   Int stopFront = 0;
   // A failed attempt that proved every front from stopAt on: the walk stops
@@ -495,7 +499,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     E = f;
     while (h <= k && KEY[h] < below(E + 1)) ++h;
     newest = IWB1[posOf(f)];
-    if (stopping) joined[++nJoined] = newest;
+    if (stopping) joined[++nJoined] = newest, nEntries += B.count[newest] + C.count[newest];
   }
 
   // A record whose base outnumbers what its run could ever save is not made
@@ -553,6 +557,25 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     }
   }
 
+  // Every weight the walk collected came from the streams of its cluster:
+  // when those are few beside maxU, only the coordinates they reach are
+  // cleared (while at() still gives walk coordinates), and CW(1) of X.
+  const bool clearByStreams = stopping && kClearShare * nEntries < maxU;
+  if (clearByStreams) {
+    for (Int i = 1; i <= nJoined; ++i) {
+      const Int y = joined[i];
+      for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
+        const Int u = at(B.block(j));
+        BW[u] = 0, CW[u] = 0;
+      }
+      for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
+        const Int u = at(C.block(j));
+        BW[u] = 0, CW[u] = 0;
+      }
+    }
+    CW[1] = 0;
+  }
+
   // Final order of 1..L: the blocks passed over, then the cluster blocks
   // among them, each in its order (in walk coordinates).
   const Int step = FWD ? 1 : -1;
@@ -601,7 +624,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (L + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = L + 1;
     sp->dir(1 - d, dValid) = 0;
   }
-  for (Int u = 1; u <= maxU; ++u) BW[u] = 0, CW[u] = 0;
+  if (!clearByStreams)
+    for (Int u = 1; u <= maxU; ++u) BW[u] = 0, CW[u] = 0;
 }
 
 // One move: MODE's direction picks the walk, with the blocker and candidate
