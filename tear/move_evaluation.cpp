@@ -1,5 +1,6 @@
 #include "tear/move_evaluation.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -158,6 +159,11 @@ struct Space {
   Int* moreBlock() const { return sm(3) + nb + 1; }
   // The cluster of the walk under way, in the order its blocks joined (nb).
   Int* joined() const { return sm(3) + 2 * nb + 2; }
+  // The coordinates u of the walk under way with BW(u) > 0, as bits u & 63 of
+  // word u >> 6 (nb/64 + 2 words, 0 between walks).
+  std::uint64_t* blockers() const {
+    return reinterpret_cast<std::uint64_t*>(sm(3) + 3 * nb + 2);
+  }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
 
@@ -285,6 +291,9 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   const bool byRanges = sp && sp->w[hSignOk] == 1;
   View1<Int> ranges(byRanges ? sp->ranges() : &gain), recSM(&gain), recSMC(&gain),
       recBeta(&gain), newSM(&gain), newSMC(&gain), newBeta(&gain);
+  // With them BW only grows, and the blockers are also kept as bits, so
+  // that a slide to the next blocker reads a word at a time.
+  std::uint64_t* blockerBits = byRanges ? sp->blockers() : nullptr;
   if (stopping) {
     scratch = 3 - sp->dir(0, dBuf) - sp->dir(1, dBuf);
     newSM = View1<Int>(sp->sm(scratch));
@@ -407,6 +416,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       const Int u = at(B.block(j)), w = B.weight(j);
       if (u <= E || w == 0) continue;
       BW[u] += w;
+      if (byRanges) blockerBits[u >> 6] |= std::uint64_t{1} << (u & 63);
       add(u, -w);
     }
     for (Int j = C.first[newest], j1 = j + C.count[newest]; j < j1; ++j) {
@@ -458,7 +468,17 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
     // Slide to just before the next blocker beyond the chosen place.
     Int f = (took ? t : E) + 1;
-    while (f <= maxU && BW[f] == 0) ++f;
+    if (f > maxU || BW[f] == 0) {  // (most often the next block is one)
+      if (byRanges) {  // the first bit from f on, a word at a time
+        Int i = f >> 6;
+        std::uint64_t bits = blockerBits[i] & (~std::uint64_t{0} << (f & 63));
+        while (bits == 0 && i < maxU >> 6) bits = blockerBits[++i];
+        f = bits != 0 ? 64 * i + std::countr_zero(bits) : maxU + 1;
+        if (f > maxU) f = maxU + 1;
+      } else {
+        while (f <= maxU && BW[f] == 0) ++f;
+      }
+    }
     if (f > maxU) {
       if (took) {
         gain += K;
@@ -626,6 +646,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   }
   if (!clearByStreams)
     for (Int u = 1; u <= maxU; ++u) BW[u] = 0, CW[u] = 0;
+  if (byRanges)
+    for (Int i = 0; i <= maxU >> 6; ++i) blockerBits[i] = 0;
 }
 
 // One move: MODE's direction picks the walk, with the blocker and candidate
@@ -668,7 +690,8 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 }
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
-  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1) + NBLOCK;
+  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1) + NBLOCK +
+         NBLOCK / 64 + 2;
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
@@ -705,6 +728,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   for (Int d = 0; d <= 1; ++d)
     for (Int b = 1; b <= NBLOCK; ++b) sp.stamp(d)[b - 1] = 0;
   for (Int u = 0; u < 2 * (NBLOCK + 1); ++u) sp.moreCand()[u] = 0;
+  for (Int i = 0; i < NBLOCK / 64 + 2; ++i) sp.blockers()[i] = 0;
   w[hSignOk] = signOk ? 1 : 0;
   w[hReady] = signOk ? 2 : 1;
   READY = 1;

@@ -94,6 +94,8 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //   - the stream lists of the range packed as (block at the other end,
 //     weight) pairs in the order of IELIST and LPCNT, so that joining a block
 //     reads one contiguous run;
+//   - scratch of the walk under way: the runs of blocks it passed over, its
+//     cluster in the order of joining, and its blockers as bits;
 //   - for each direction, a record of the last walk of that direction whose
 //     last run (the cluster taking in the next block at every step, taking
 //     no place and passing over nothing) reached the far end, simulated or
@@ -111,7 +113,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 // The early stop is only used when no stream of the range weighs below 0.
 
 // Words a move space needs for NBLOCK blocks and NSTREAM streams:
-// 4*NSTREAM + 19*NBLOCK + 43.
+// 4*NSTREAM + 19*NBLOCK + NBLOCK/64 + 45.
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
 
 // TEARMS: prepares the move space of the range LO..HI.
