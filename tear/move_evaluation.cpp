@@ -199,28 +199,36 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // Initial move: X goes to coordinate 1.  Its blocker streams to the blocks
   // it passes stop being tears, its candidate streams from them become tears.
   //
-  // The blocks it passes move up by one coordinate in IWB1 at once, but their
-  // IMAP entries are left one short (and IMAP(X) at coordinate 0) until the
-  // final order writes them: it writes 1..L, and the rest of 2..p after it.
-  // Until then the coordinate of block y is at(y).
+  // The blocks it passes move up by one coordinate, but their IMAP entries
+  // are left one short (and IMAP(X) at coordinate 0) until the final order
+  // writes them: it writes 1..L, and the rest of 2..p after it.  Until then
+  // the coordinate of block y is at(y).  With weights of at least 0 (see
+  // byRanges) the move itself waits for the final order as well (SHIFTED
+  // false): the blocks of 2..p are then still read one place lower, and X
+  // from p, by blockAt(u).
   const Int p = coordOf(IMAP[X]);
   const bool noWalk = n == 1 || C.count[X] == 0;  // (then written at once)
+  Space spaceView(space);
+  Space* sp = space ? &spaceView : nullptr;
+  const bool shifted = p == 1 || noWalk || !sp || sp->w[hSignOk] != 1;
   if (p > 1) {
     for (Int j = B.first[X], j1 = j + B.count[X]; j < j1; ++j)
       if (coordOf(IMAP[B.block(j)]) < p) gain += B.weight(j);
     for (Int j = C.first[X], j1 = j + C.count[X]; j < j1; ++j)
       if (coordOf(IMAP[C.block(j)]) < p) gain -= C.weight(j);
-    if (FWD) {
-      std::memmove(IWB1.at(lo + 1), IWB1.at(lo), static_cast<std::size_t>(p - 1) * sizeof(Int));
-      if (noWalk)
-        for (Int q = lo + 1; q < lo + p; ++q) IMAP[IWB1[q]] = q;
-    } else {
-      std::memmove(IWB1.at(hi - p + 1), IWB1.at(hi - p + 2),
-                   static_cast<std::size_t>(p - 1) * sizeof(Int));
-      if (noWalk)
-        for (Int q = hi - p + 1; q < hi; ++q) IMAP[IWB1[q]] = q;
+    if (shifted) {
+      if (FWD) {
+        std::memmove(IWB1.at(lo + 1), IWB1.at(lo), static_cast<std::size_t>(p - 1) * sizeof(Int));
+        if (noWalk)
+          for (Int q = lo + 1; q < lo + p; ++q) IMAP[IWB1[q]] = q;
+      } else {
+        std::memmove(IWB1.at(hi - p + 1), IWB1.at(hi - p + 2),
+                     static_cast<std::size_t>(p - 1) * sizeof(Int));
+        if (noWalk)
+          for (Int q = hi - p + 1; q < hi; ++q) IMAP[IWB1[q]] = q;
+      }
+      IWB1[posOf(1)] = X;
     }
-    IWB1[posOf(1)] = X;
     IMAP[X] = noWalk ? posOf(1) : posOf(0);
   }
   // (1 more exactly when c < p, without a branch: c - p is small.)
@@ -228,8 +236,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     const Int c = coordOf(IMAP[y]);
     return c + static_cast<Int>(static_cast<std::uint64_t>(c - p) >> 63);
   };
-  Space spaceView(space);
-  Space* sp = space ? &spaceView : nullptr;
+  auto blockAt = [&, p](Int u) {
+    if (!shifted && u <= p) return u == 1 ? X : IWB1[posOf(u - 1)];
+    return IWB1[posOf(u)];
+  };
+  const Int lag = shifted ? 0 : 1;
   const Int d = FWD ? 1 : 0;
   if (sp) {
     // Coordinates 1..p changed.  A record of the other direction does not
@@ -353,7 +364,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (CW[at(y)] != -1) differ(y, -1);
     }
     for (Int u = e0 + 1; u <= E; ++u)
-      if (CW[u] != -1) differ(IWB1[posOf(u)], -1);
+      if (CW[u] != -1) differ(blockAt(u), -1);
     pendLo = E;
     pendHi = reach;
     // Beyond reach nothing differs: the recorded bounds hold as they are,
@@ -518,7 +529,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     CW[f] = -1;
     E = f;
     while (h <= k && KEY[h] < below(E + 1)) ++h;
-    newest = IWB1[posOf(f)];
+    newest = blockAt(f);
     if (stopping) joined[++nJoined] = newest, nEntries += B.count[newest] + C.count[newest];
   }
 
@@ -600,28 +611,37 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // among them, each in its order (in walk coordinates).
   const Int step = FWD ? 1 : -1;
   Int c = 0, w = posOf(1);
+  // Moves the blocks at coordinates src..src+m-1 to dst..dst+m-1 in IWB1,
+  // and sets the positions of those that moved (all when positions).
+  auto moveRun = [&](Int src, Int dst, Int m, bool positions) {
+    if (m <= 0) return;
+    if (src != dst) {
+      if (FWD)
+        std::memmove(IWB1.at(posOf(dst)), IWB1.at(posOf(src)),
+                     static_cast<std::size_t>(m) * sizeof(Int));
+      else
+        std::memmove(IWB1.at(posOf(dst + m - 1)), IWB1.at(posOf(src + m - 1)),
+                     static_cast<std::size_t>(m) * sizeof(Int));
+    }
+    if (positions)
+      for (Int u = dst; u < dst + m; ++u) IMAP[IWB1[posOf(u)]] = posOf(u);
+  };
   if (byRanges) {
     // Each run passed over moves down by the cluster blocks before it, which
-    // are the blocks between the runs; those follow, in their order.  Moved
-    // down by one, a block of 2..p goes back to where it stood before the
-    // initial move, which its IMAP entry still gives.
+    // are the blocks between the runs; those follow, in their order.  The
+    // part of a run in 2..p stands one place lower when the initial move is
+    // still to be made; moved down by one, it goes back to where it stood
+    // before the move, which its IMAP entries still give.
     Int prev = 0;
     for (Int r = 1; r <= nRanges; ++r) {
       const Int a = ranges[2 * r - 1], b = ranges[2 * r];
-      for (Int u = prev + 1; u < a; ++u) MR[++c] = IWB1[posOf(u)];
-      const Int a1 = c == 1 && a <= p ? (b < p ? b : p) + 1 : a;  // the first one to write
-      if (FWD) {
-        std::memmove(IWB1.at(posOf(a - c)), IWB1.at(posOf(a)),
-                     static_cast<std::size_t>(b - a + 1) * sizeof(Int));
-        for (Int q = posOf(a1 - c); q <= posOf(b - c); ++q) IMAP[IWB1[q]] = q;
-      } else {
-        std::memmove(IWB1.at(posOf(b - c)), IWB1.at(posOf(b)),
-                     static_cast<std::size_t>(b - a + 1) * sizeof(Int));
-        for (Int q = posOf(b - c); q <= posOf(a1 - c); ++q) IMAP[IWB1[q]] = q;
-      }
+      for (Int u = prev + 1; u < a; ++u) MR[++c] = blockAt(u);
+      const Int b1 = b < p ? b : p, a2 = a > p ? a : p + 1;
+      moveRun(a - lag, a - c, b1 - a + 1, c != 1);
+      moveRun(a2, a2 - c, b - a2 + 1, true);
       prev = b;
     }
-    for (Int u = prev + 1; u <= L; ++u) MR[++c] = IWB1[posOf(u)];
+    for (Int u = prev + 1; u <= L; ++u) MR[++c] = blockAt(u);
     w = posOf(L - c + 1);
   } else {
   for (Int u = 1; u <= L; ++u) {
@@ -634,12 +654,15 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     w += inCluster ? 0 : step;
   }
   }
+  // The blocks of L+1..p take the places the initial move gives them (when
+  // it waited, they move up now, over the place X left at p); then the
+  // cluster blocks follow the runs.
+  moveRun(L + 1 - lag, L + 1, p - L, true);
   for (Int i = 1; i <= c; ++i) {
     IWB1[w] = MR[i];
     IMAP[MR[i]] = w;
     w += step;
   }
-  for (Int u = L + 1; u <= p; ++u) IMAP[IWB1[posOf(u)]] = posOf(u);
   if (sp && L > 1) {  // coordinates 1..L changed
     if (L + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = L + 1;
     sp->dir(1 - d, dValid) = 0;
