@@ -18,11 +18,11 @@ namespace {
 // (feeders forward, successors backward).
 //
 // Nothing is moved while the cluster travels.  Every block ahead of the
-// cluster still stands where the initial move left it, and the blocks behind
-// the cluster keep their order among themselves, so IWB1 (and IMAP, read
-// through at(), see the initial move) stay valid for everything the walk
-// looks at: the blocks ahead, at coordinates above the front E of the
-// cluster.  Every block that the cluster has passed over or taken in stands
+// cluster still stands where the initial move put it, and the blocks behind
+// the cluster keep their order among themselves, so IWB1 and IMAP (read
+// through blockAt() and at(), see the initial move) stay valid for
+// everything the walk looks at: the blocks ahead, at coordinates above the
+// front E of the cluster.  Every block that the cluster has passed over or taken in stands
 // at a coordinate of 1..E.  The range is put in its final order once, when
 // the walk ends, and only up to the last block passed over (L): beyond it
 // every block was taken in, in its order, so it ends where it stands.
@@ -68,14 +68,14 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 // except for D+ (passed over there, in the cluster here) and D- (passed over
 // here, in the cluster there).  A block of its cluster is in D+ unless it
 // stands beyond e0 or is in the base; a block of the base, or at e0+1..E, is
-// in D- unless it is in its cluster.  Its
-// streams and theirs give each block u ahead NC(u) more candidate weight and
-// NB(u) more blocker weight here than there (D+ adds, D- takes away), and
-// while both walks take in the same blocks these differences stay as they
-// are.  So at a front e a place q is worth here its value there plus the sum
-// of NC - NB over e+1..q: at most the recorded bound plus M(e), the largest
-// such sum; without NC > 0 beyond e the candidates here are among the
-// recorded ones and SMC is the bound.  The block at e+1 is a blocker here
+// in D- unless it is in its cluster.  Its streams and theirs give each block
+// u ahead NC(u) more candidate weight and NB(u) more blocker weight here
+// than there (D+ adds, D- takes away), and while both walks take in the
+// same blocks these differences stay as they are.  So at a front e a place q
+// is worth here its value there plus the sum of NC - NB over e+1..q: at
+// most the recorded bound plus M(e), the largest such sum; without NC > 0
+// beyond e the candidates here are among the recorded ones and SMC is the
+// bound.  The block at e+1 is a blocker here
 // when BETA(e+1) + NB(e+1) > 0, and a run that ended with no blocker left
 // needs NB = 0 beyond its end.  When at every front from E to the last one
 // the bound is below 0 (at most 0 under tie rule 0) and the next block is a
@@ -203,7 +203,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // are left one short (and IMAP(X) at coordinate 0) until the final order
   // writes them: it writes 1..L, and the rest of 2..p after it.  Until then
   // the coordinate of block y is at(y).  With weights of at least 0 (see
-  // byRanges) the move itself waits for the final order as well (SHIFTED
+  // byRanges) the move itself waits for the final order as well (shifted
   // false): the blocks of 2..p are then still read one place lower, and X
   // from p, by blockAt(u).
   const Int p = coordOf(IMAP[X]);

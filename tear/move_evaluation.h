@@ -101,10 +101,10 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //     no place and passing over nothing) reached the far end, simulated or
 //     proven: where that run began, a bound on the values of the places at
 //     each of its steps, the blocker weight of each of its blocks, and the
-//     blocks of its cluster where that run began.  A later walk whose blocks ahead still
-//     stand where they stood in the record proves from it, when it can, that
-//     the rest of its own walk is such a last run, and stops with the same
-//     order, positions and gain (see move_evaluation.cpp);
+//     blocks of its cluster where that run began.  A later walk whose blocks
+//     ahead still stand where they stood in the record proves from it, when
+//     it can, that the rest of its own walk is such a last run, and stops
+//     with the same order, positions and gain (see move_evaluation.cpp);
 //   - which positions of the working order still hold the recorded blocks:
 //     every move through the space keeps this up to date.
 // State between calls therefore lives in the space: it is valid for the
