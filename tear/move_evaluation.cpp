@@ -22,10 +22,11 @@ namespace {
 // the cluster keep their order among themselves, so IWB1 and IMAP (read
 // through blockAt() and at(), see the initial move) stay valid for
 // everything the walk looks at: the blocks ahead, at coordinates above the
-// front E of the cluster.  Every block that the cluster has passed over or taken in stands
-// at a coordinate of 1..E.  The range is put in its final order once, when
-// the walk ends, and only up to the last block passed over (L): beyond it
-// every block was taken in, in its order, so it ends where it stands.
+// front E of the cluster.  Every block that the cluster has passed over or
+// taken in stands at a coordinate of 1..E.  The range is put in its final
+// order once, when the walk ends, and only up to the last block passed over
+// (L): beyond it every block was taken in, in its order, so it ends where it
+// stands.
 //
 // State:
 //   BW(u), CW(u)  blocker and candidate weight of the block at coordinate u
@@ -75,11 +76,11 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 // is worth here its value there plus the sum of NC - NB over e+1..q: at
 // most the recorded bound plus M(e), the largest such sum; without NC > 0
 // beyond e the candidates here are among the recorded ones and SMC is the
-// bound.  The block at e+1 is a blocker here
-// when BETA(e+1) + NB(e+1) > 0, and a run that ended with no blocker left
-// needs NB = 0 beyond its end.  When at every front from E to the last one
-// the bound is below 0 (at most 0 under tie rule 0) and the next block is a
-// blocker, the rest of the walk is its last run: it stops at once.  When the
+// bound.  The block at e+1 is a blocker here when BETA(e+1) + NB(e+1) > 0,
+// and a run that ended with no blocker left needs NB = 0 beyond its end.
+// When at every front from E to the last one the bound is below 0 (at most 0
+// under tie rule 0) and the next block is a blocker, the rest of the walk is
+// its last run: it stops at once.  When the
 // test fails only at fronts before some front S, and the walk gets to S
 // without taking a place or passing a block (so D+ and D- are unchanged), it
 // stops at S.  Beyond the last block that differs, the recorded bounds hold
@@ -210,7 +211,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   const bool noWalk = n == 1 || C.count[X] == 0;  // (then written at once)
   Space spaceView(space);
   Space* sp = space ? &spaceView : nullptr;
-  const bool shifted = p == 1 || noWalk || !sp || sp->w[hSignOk] != 1;
+  // With weights of at least 0 the runs of blocks passed over are kept, for
+  // the record and for the final order (where the cluster blocks are just
+  // those outside them).
+  const bool byRanges = sp && sp->w[hSignOk] == 1;
+  const bool shifted = p == 1 || noWalk || !byRanges;
   if (p > 1) {
     for (Int j = B.first[X], j1 = j + B.count[X]; j < j1; ++j)
       if (coordOf(IMAP[B.block(j)]) < p) gain += B.weight(j);
@@ -296,10 +301,6 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // how many stream entries they have.
   View1<Int> joined(stopping ? sp->joined() : &gain);
   Int nJoined = 0, nBase = 0, nEntries = 0;
-  // With weights of at least 0 the runs of blocks passed over are kept, for
-  // the record and for the final order (where the cluster blocks are just
-  // those outside them).
-  const bool byRanges = sp && sp->w[hSignOk] == 1;
   View1<Int> ranges(byRanges ? sp->ranges() : &gain), recSM(&gain), recSMC(&gain),
       recBeta(&gain), newSM(&gain), newSMC(&gain), newBeta(&gain);
   // With them BW only grows, and the blockers are also kept as bits, so
@@ -484,8 +485,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         Int i = f >> 6;
         std::uint64_t bits = blockerBits[i] & (~std::uint64_t{0} << (f & 63));
         while (bits == 0 && i < maxU >> 6) bits = blockerBits[++i];
-        f = bits != 0 ? 64 * i + std::countr_zero(bits) : maxU + 1;
-        if (f > maxU) f = maxU + 1;
+        f = bits != 0 ? 64 * i + std::countr_zero(bits) : maxU + 1;  // (no bit beyond maxU)
       } else {
         while (f <= maxU && BW[f] == 0) ++f;
       }
@@ -593,17 +593,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // cleared (while at() still gives walk coordinates), and CW(1) of X.
   const bool clearByStreams = stopping && kClearShare * nEntries < maxU;
   if (clearByStreams) {
-    for (Int i = 1; i <= nJoined; ++i) {
-      const Int y = joined[i];
-      for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
-        const Int u = at(B.block(j));
+    auto clearEnds = [&](const Lists& S, Int y) {
+      for (Int j = S.first[y], j1 = j + S.count[y]; j < j1; ++j) {
+        const Int u = at(S.block(j));
         BW[u] = 0, CW[u] = 0;
       }
-      for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
-        const Int u = at(C.block(j));
-        BW[u] = 0, CW[u] = 0;
-      }
-    }
+    };
+    for (Int i = 1; i <= nJoined; ++i) clearEnds(B, joined[i]), clearEnds(C, joined[i]);
     CW[1] = 0;
   }
 
