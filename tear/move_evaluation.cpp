@@ -107,7 +107,8 @@ constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
 constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
 // The stop is switched off for two windows of n walks (a sweep's worth) when
 // in a window it saved less than 1/FLOSEQ_TEAR_STOP_SHARE of the joins (0:
-// never; the test build).
+// never; the test build).  The first window after the records were
+// forgotten is not judged.
 #ifndef FLOSEQ_TEAR_STOP_SHARE
 #define FLOSEQ_TEAR_STOP_SHARE 8
 #endif
@@ -126,6 +127,8 @@ enum : Int {
   hJoins,        //   stop early, the joins they made
   hSaved,        //   and the joins their stops saved (this window)
   hOff,          // windows left before the stop, switched off, is tried again
+  hGrace,        // windows left that are not judged (the first after the
+                 //   records were forgotten, while records are first made)
   hDir = 8,      // per direction d (0 backward, 1 forward) at hDir + 8d:
   dValid = 0,    //   a record exists
   dE0,           //   its run start
@@ -572,10 +575,14 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   if (sp && sp->w[hSignOk] == 1 && kStopShare > 0) {
     // The stop must pay (see kStopShare), judged over windows of n walks (a
     // sweep's worth): a window in which it saved too little switches it off
-    // for the next two windows, after which it is tried again.
+    // for the next two windows, after which it is tried again.  The first
+    // window after the records were forgotten is not judged: its walks have
+    // few records to stop by yet.
     if (stopping) sp->w[hJoins] += joins;
     if (++sp->w[hWalks] >= n) {
-      if (sp->w[hReady] == 2) {
+      if (sp->w[hGrace] > 0) {
+        --sp->w[hGrace];
+      } else if (sp->w[hReady] == 2) {
         if (kStopShare * sp->w[hSaved] < sp->w[hJoins] + sp->w[hSaved]) {
           sp->w[hReady] = 1;
           sp->w[hOff] = 2;
@@ -750,6 +757,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   for (Int i = 0; i < NBLOCK / 64 + 2; ++i) sp.blockers()[i] = 0;
   w[hSignOk] = signOk ? 1 : 0;
   w[hReady] = signOk ? 2 : 1;
+  w[hGrace] = 1;
   READY = 1;
 }
 
@@ -759,6 +767,7 @@ void TEARMR(Int* ISPACE) {
   w[hDir + 8 + dValid] = 0;
   w[hReady] = w[hSignOk] ? 2 : 1;
   w[hWalks] = w[hJoins] = w[hSaved] = w[hOff] = 0;
+  w[hGrace] = 1;
 }
 
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
