@@ -383,17 +383,22 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
 // of every tie rule, each forgetting the records, then passes of a backward
 // and a forward sweep; last, sweeps whose tie rule changes from move to move
 // while the records stay.  The ranges are rings with few chords, where most
-// walks end in a long last run.  In the eager build (test_tear_eager) the
-// cost gate of the early stop is open, so that nearly every walk that has a
-// record tries it; there the test also demands that most walks stopped.
+// walks end in a long last run; then small rings with up to one chord per
+// block and weights of 1 to 2 or 1 to 5, where ties are many and a walk's
+// cluster often differs from the recorded one just at the front where the
+// recorded run began.  In the eager build (test_tear_eager) the cost gate of
+// the early stop is open, so that nearly every walk that has a record tries
+// it; there the test also demands that most walks stopped.
 TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
   std::mt19937_64 rng(4242);
+  const int kDense = 1600;
   FLOSEQ_TEAR_STAT(tearStats() = TearStats{};)
-  for (int round = 0; round < 400; ++round) {
-    const Int n = 3 + static_cast<Int>(rng() % (round < 370 ? 40 : 200));
-    Net net = randomNet(rng, n, static_cast<Int>(rng() % 3),
-                        static_cast<Int>(rng() % (n / (round % 3 + 2) + 1)), 1,
-                        round % 4 == 0 ? 2 : 100);
+  for (int round = 0; round < 400 + kDense; ++round) {
+    const bool dense = round >= 400;
+    const Int n = 3 + static_cast<Int>(rng() % (dense ? 25 : round < 370 ? 40 : 200));
+    const Int chords = static_cast<Int>(rng() % (dense ? n + 1 : n / (round % 3 + 2) + 1));
+    Net net = randomNet(rng, n, static_cast<Int>(rng() % 3), chords, 1,
+                        dense ? (round % 2 == 0 ? 2 : 5) : round % 4 == 0 ? 2 : 100);
     Net lit = net;
     std::vector<Int> space(static_cast<std::size_t>(moveSpaceNeed(net.nb, net.ns)), -7);
     Int ready = 0;
