@@ -38,16 +38,25 @@ namespace {
 //   SE            a(E+1) + ... + a(n);
 //   candidates    the candidates ahead in slots h..k, by coordinate: KEY =
 //                 2^32 * coordinate + (number in the order in which their
-//                 weight first became non-zero) in IWS4, R = the sum of a
-//                 beyond the coordinate in IWS3 (so T = SE - R), and in IWB7
-//                 MR(i) = the least R of the slots i..k;
+//                 weight first became non-zero) in IWS4, R + G = the sum of
+//                 a beyond the coordinate in IWS3 (so T = SE - R - G), and
+//                 in IWB7 MR(i) = the least R of the slots i..k;
 //   maxU          the highest coordinate that got any weight.
-// An addition to a(u) changes SE and the R of the candidates before u only,
-// and the best place costs nothing to find: its value is SE - MR(h).
+// An addition to a(u) changes SE and the sums beyond the candidates before u
+// only: their R, or, when fewer candidates stand from u on, G and the R and
+// MR of those from u on.  The best place costs nothing to find: its value
+// is SE - MR(h) - G.
 constexpr Int kSeqBits = 32;
 constexpr Int kSeqMask = (Int{1} << kSeqBits) - 1;
 constexpr Int kNone = INT64_MAX;
 constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
+// Below this many candidate slots an addition always walks them from the
+// front (the test build sets 0, so that the other way is taken as often as
+// it can be).
+#ifndef FLOSEQ_TEAR_FEW_SLOTS
+#define FLOSEQ_TEAR_FEW_SLOTS 16
+#endif
+constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
 
 // The early stop of the walk.  Most joins of a walk lie in its last run: the
 // cluster takes in the next block at every step, takes no place and passes
@@ -258,20 +267,40 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   }
   if (noWalk) return;
 
-  Int E = 1, L = 1, SE = 0, maxU = 1, h = 1, k = 0, seq = 0;
+  Int E = 1, L = 1, SE = 0, G = 0, maxU = 1, h = 1, k = 0, seq = 0;
   // Recomputes MR for the slots from i down to h.
   auto remin = [&](Int i) {
     Int m = i < k ? MR[i + 1] : kNone;
     for (; i >= h; --i) MR[i] = m = R[i] < m ? R[i] : m;
   };
-  // a(u) grows by d (u > E).
+  // The same when only the slots above i changed: below the first slot whose
+  // MR stays, none changes.
+  auto reminDown = [&](Int i) {
+    Int m = i < k ? MR[i + 1] : kNone;
+    for (; i >= h; --i) {
+      if (R[i] < m) m = R[i];
+      if (MR[i] == m) break;
+      MR[i] = m;
+    }
+  };
+  // a(u) grows by d (u > E): the sums beyond the slots before u grow by d.
+  // With many slots and u nearer the last slot than the front, G grows by d
+  // instead and the slots from u on take it back.
   auto add = [&](Int u, Int d) {
     SE += d;
-    const Int lim = below(u);
-    Int i = h;
-    while (i <= k && KEY[i] < lim) R[i++] += d;
-    remin(i - 1);
     if (u > maxU) maxU = u;
+    if (h > k) return;
+    const Int lim = below(u);
+    if (k - h < kFewSlots || u - E <= coord(k) - u) {
+      Int i = h;
+      while (i <= k && KEY[i] < lim) R[i++] += d;
+      remin(i - 1);
+    } else {
+      G += d;
+      Int i = k;
+      for (; i >= h && KEY[i] >= lim; --i) R[i] -= d, MR[i] -= d;
+      reminDown(i);
+    }
   };
   // The block at u has just become a candidate.
   auto insert = [&](Int u) {
@@ -287,14 +316,16 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     switch (r) {
       case 0: Ru = sumA(u + 1, maxU); break;
       case 1: Ru = SE - sumA(E + 1, u); break;
-      case 2: Ru = R[i - 1] - sumA(coord(i - 1) + 1, u); break;
-      default: Ru = R[i] + sumA(u + 1, coord(i)); break;
+      case 2: Ru = R[i - 1] + G - sumA(coord(i - 1) + 1, u); break;
+      default: Ru = R[i] + G + sumA(u + 1, coord(i)); break;
     }
     for (Int j = k; j >= i; --j) KEY[j + 1] = KEY[j], R[j + 1] = R[j], MR[j + 1] = MR[j];
     ++k;
     KEY[i] = below(u) + ++seq;
-    R[i] = Ru;
-    remin(i);
+    R[i] = Ru - G;
+    const Int next = i < k ? MR[i + 1] : kNone;
+    MR[i] = R[i] < next ? R[i] : next;
+    reminDown(i - 1);
   };
 
   // Early stop and record (only with the move space and the stop allowed).
@@ -466,7 +497,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     // candidate in list order, the nearest or the farthest.
     Int t = 0, K = 0, best = kNone;
     if (h <= k) {
-      best = SE - MR[h];
+      best = SE - (MR[h] + G);
       if (best > 0 || (best == 0 && (rule == 1 || rule == 2))) {
         K = best;
         Int pick = 0;
