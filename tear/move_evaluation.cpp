@@ -43,9 +43,9 @@ namespace {
 //                 in IWB7 MR(i) = the least R of the slots i..k;
 //   maxU          the highest coordinate that got any weight.
 // An addition to a(u) changes SE and the sums beyond the candidates before u
-// only: their R, or, when fewer candidates stand from u on, G and the R and
-// MR of those from u on.  The best place costs nothing to find: its value
-// is SE - MR(h) - G.
+// only: their R, or, with many candidates and u nearer the last of them than
+// the front, G and the R and MR of those from u on.  The best place costs
+// nothing to find: its value is SE - MR(h) - G.
 constexpr Int kSeqBits = 32;
 constexpr Int kSeqMask = (Int{1} << kSeqBits) - 1;
 constexpr Int kNone = INT64_MAX;
