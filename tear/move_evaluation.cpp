@@ -209,6 +209,22 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     return s;
   };
 
+  // Moves the blocks at coordinates src..src+m-1 to dst..dst+m-1 in IWB1,
+  // and sets the positions of those that moved (all when positions).
+  auto moveRun = [&](Int src, Int dst, Int m, bool positions) {
+    if (m <= 0) return;
+    if (src != dst) {
+      if (FWD)
+        std::memmove(IWB1.at(posOf(dst)), IWB1.at(posOf(src)),
+                     static_cast<std::size_t>(m) * sizeof(Int));
+      else
+        std::memmove(IWB1.at(posOf(dst + m - 1)), IWB1.at(posOf(src + m - 1)),
+                     static_cast<std::size_t>(m) * sizeof(Int));
+    }
+    if (positions)
+      for (Int u = dst; u < dst + m; ++u) IMAP[IWB1[posOf(u)]] = posOf(u);
+  };
+
   // Initial move: X goes to coordinate 1.  Its blocker streams to the blocks
   // it passes stop being tears, its candidate streams from them become tears.
   //
@@ -234,16 +250,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     for (Int j = C.first[X], j1 = j + C.count[X]; j < j1; ++j)
       if (coordOf(IMAP[C.block(j)]) < p) gain -= C.weight(j);
     if (shifted) {
-      if (FWD) {
-        std::memmove(IWB1.at(lo + 1), IWB1.at(lo), static_cast<std::size_t>(p - 1) * sizeof(Int));
-        if (noWalk)
-          for (Int q = lo + 1; q < lo + p; ++q) IMAP[IWB1[q]] = q;
-      } else {
-        std::memmove(IWB1.at(hi - p + 1), IWB1.at(hi - p + 2),
-                     static_cast<std::size_t>(p - 1) * sizeof(Int));
-        if (noWalk)
-          for (Int q = hi - p + 1; q < hi; ++q) IMAP[IWB1[q]] = q;
-      }
+      moveRun(1, 2, p - 1, noWalk);
       IWB1[posOf(1)] = X;
     }
     IMAP[X] = noWalk ? posOf(1) : posOf(0);
@@ -335,6 +342,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // how many stream entries they have.
   View1<Int> joined(stopping ? sp->joined() : &gain);
   Int nJoined = 0, nBase = 0, nEntries = 0;
+  // A run that takes in the next block at every step, takes no place and
+  // passes over nothing goes on at front E; it began here unless it was on.
+  auto quietRun = [&]() {
+    if (quietFrom == 0) quietFrom = E, nBase = nJoined;
+  };
   View1<Int> ranges(byRanges ? sp->ranges() : &gain), recSM(&gain), recSMC(&gain),
       recBeta(&gain), newSM(&gain), newSMC(&gain), newBeta(&gain);
   // With them BW only grows, and the blockers are also kept as bits, so
@@ -485,7 +497,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (stop) {
       FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
       sp->w[hSaved] += sp->dir(d, dEnd) - E;
-      if (quietFrom == 0) quietFrom = E, nBase = nJoined;
+      quietRun();
       stopFront = E;
       E = sp->dir(d, dEnd);
       recordable = true;
@@ -530,7 +542,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (byRanges) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = t;
         E = L = t;
       } else if (stopping) {  // no blocker left: the run ends here
-        if (quietFrom == 0) quietFrom = E, nBase = nJoined;
+        quietRun();
         newSM[E] = best != kNone && best > 0 ? best : 0;
         newSMC[E] = best != kNone ? best : kLow;
         recordable = true;
@@ -544,7 +556,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         quietFrom = 0;
         if (stopAt != 0) stopAt = 0, forget();
       } else {
-        if (quietFrom == 0) quietFrom = E, nBase = nJoined;
+        quietRun();
         newSM[E] = best != kNone && best > -BW[E + 1] ? best : -BW[E + 1];
         newSMC[E] = best != kNone ? best : kLow;
         newBeta[E + 1] = BW[E + 1];
@@ -645,21 +657,6 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   // among them, each in its order (in walk coordinates).
   const Int step = FWD ? 1 : -1;
   Int c = 0, w = posOf(1);
-  // Moves the blocks at coordinates src..src+m-1 to dst..dst+m-1 in IWB1,
-  // and sets the positions of those that moved (all when positions).
-  auto moveRun = [&](Int src, Int dst, Int m, bool positions) {
-    if (m <= 0) return;
-    if (src != dst) {
-      if (FWD)
-        std::memmove(IWB1.at(posOf(dst)), IWB1.at(posOf(src)),
-                     static_cast<std::size_t>(m) * sizeof(Int));
-      else
-        std::memmove(IWB1.at(posOf(dst + m - 1)), IWB1.at(posOf(src + m - 1)),
-                     static_cast<std::size_t>(m) * sizeof(Int));
-    }
-    if (positions)
-      for (Int u = dst; u < dst + m; ++u) IMAP[IWB1[posOf(u)]] = posOf(u);
-  };
   if (byRanges) {
     // Each run passed over moves down by the cluster blocks before it, which
     // are the blocks between the runs; those follow, in their order.  The
