@@ -272,6 +272,9 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (p + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = p + 1;
     if (p > 1) sp->dir(1 - d, dValid) = 0;
   }
+  FLOSEQ_TEAR_STAT(TearStats& ts = tearStats(); const std::size_t noteAt = ts.changes.size();
+                   if (ts.noteChanges) ts.changes.push_back(0);
+                   const std::int64_t replayAt = ts.replay ? ts.changes[ts.replayNext++] : -1;)
   if (noWalk) return;
 
   Int E = 1, L = 1, SE = 0, G = 0, maxU = 1, h = 1, k = 0, seq = 0;
@@ -467,7 +470,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   Int stopAt = 0;
   Int joins = 0;
   for (;;) {
-    FLOSEQ_TEAR_STAT(++tearStats().joins;)
+    FLOSEQ_TEAR_STAT(if (joins == replayAt) break; ++ts.joins;)
     ++joins;
     // Join the newest block: only blocks ahead of the cluster matter.
     for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
@@ -495,7 +498,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       nextTry = E + 1 + (n - E) / 4;
     }
     if (stop) {
-      FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
+      FLOSEQ_TEAR_STAT(ts.skipped += sp->dir(d, dEnd) - E; ++ts.stops;)
       sp->w[hSaved] += sp->dir(d, dEnd) - E;
       quietRun();
       stopFront = E;
@@ -536,6 +539,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         while (f <= maxU && BW[f] == 0) ++f;
       }
     }
+    FLOSEQ_TEAR_STAT(if (ts.noteChanges && (took || (f <= maxU && f - 1 > E))) ts.changes[noteAt] = joins;)
     if (f > maxU) {
       if (took) {
         gain += K;
@@ -581,7 +585,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   // A record whose base outnumbers what its run could ever save is not made
   // (the old one stays).
-  if (recordable && nBase <= kStopCost * (E - quietFrom)) {
+  if (recordable && nBase <= kStopCost * (E - quietFrom) FLOSEQ_TEAR_STAT(&& !ts.replay)) {
     // This walk becomes the record of its direction.  A walk that stopped
     // carries its bounds over into the buffer of the record it stopped by,
     // where the fronts before the stop get its own; any other walk's bounds
@@ -615,7 +619,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   if (pendHi != 0) forget();
 
-  if (sp && sp->w[hSignOk] == 1 && kStopShare > 0) {
+  if (sp && sp->w[hSignOk] == 1 && kStopShare > 0 FLOSEQ_TEAR_STAT(&& !ts.replay)) {
     // The stop must pay (see kStopShare), judged over windows of n walks (a
     // sweep's worth): a window in which it saved too little switches it off
     // for the next two windows, after which it is tried again.  The first

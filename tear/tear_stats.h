@@ -22,6 +22,17 @@ struct TearStats {
     std::int32_t n, from, forward;
   };
   std::vector<Move> moves;
+  // The walk up to its last change, for the benchmark's floor of the work
+  // that no exact walk can leave out.  With noteChanges set, every call notes
+  // in changes how many joins its walk had made when its last change (a
+  // place taken, or blocks passed over) was done.  With replay set, each call
+  // takes its count from changes (in call order, from replayNext on) and its
+  // walk ends right there, without any proof; no walk is recorded, so none
+  // stops early otherwise.  The order, positions and gain are those of the
+  // whole walk as long as the calls are the same.
+  bool noteChanges = false, replay = false;
+  std::vector<std::int64_t> changes;
+  std::size_t replayNext = 0;
 };
 
 inline TearStats& tearStats() {
