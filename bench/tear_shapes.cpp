@@ -29,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/seqnet.h"
@@ -108,7 +109,7 @@ Result runEngine(const Sheet& s) {
   r.search = st.searchSeconds;
   // The unavoidable work: the same run once more, noting where each walk
   // made its last change, then again with every walk ending there.
-  TearStats plain = st;
+  TearStats plain = std::move(st);
   double unused = 0;
   st = TearStats{};
   st.noteChanges = true;
