@@ -147,8 +147,14 @@ enum : Int {
   dId,           //   its record number
   dEnd,          //   the last front of its run
   dZero,         //   the last front whose candidate bound is 0 (0: none)
+  hWin = 29,     // W, the places ahead of each front whose values a record keeps
+  hOpen = 30,    // at hOpen + d: 1 when the run of the record of direction d
+                 //   ended with no blocker left, 0 when at a blocker at the
+                 //   far end
   hWords = 32
 };
+// The most places a record keeps ahead of a front.
+constexpr Int kMaxWindow = 16;
 
 struct Space {
   View1<Int> w;
@@ -159,24 +165,36 @@ struct Space {
   Int* stamp(Int d) const { return w.at(hWords + 1 + 4 * ns + d * nb); }
   Int* ranges() const { return w.at(hWords + 1 + 4 * ns + 2 * nb); }
   // Buffer b (0..2: the records of the two directions and a scratch
-  // buffer for the walk under way): SM and SMC (nb+1 words each, by front),
-  // BETA (nb+1, by coordinate), the base (nb).
-  Int* sm(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (4 * nb + 3)); }
-  Int* smc(Int b) const { return sm(b) + nb + 1; }
-  Int* beta(Int b) const { return sm(b) + 2 * nb + 2; }
-  Int* base(Int b) const { return sm(b) + 3 * nb + 3; }
+  // buffer for the walk under way): FAR and SMC (nb+1 words each, by front),
+  // BETA (nb+1, by coordinate), the base (nb); and, beyond the words the
+  // space needs, its window rows (W words per front, fronts 0..nb).
+  Int* far(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (4 * nb + 3)); }
+  Int* smc(Int b) const { return far(b) + nb + 1; }
+  Int* beta(Int b) const { return far(b) + 2 * nb + 2; }
+  Int* base(Int b) const { return far(b) + 3 * nb + 3; }
+  Int* window(Int b) const {
+    return w.at(moveSpaceNeed(nb, ns) + 1) + b * w[hWin] * (nb + 1);
+  }
   // By coordinate, 0 between attempts: how much more candidate and blocker
   // weight the cluster of a walk gives the blocks ahead than the recorded
   // cluster does (nb+1 words each).
-  Int* moreCand() const { return sm(3); }
-  Int* moreBlock() const { return sm(3) + nb + 1; }
+  Int* moreCand() const { return far(3); }
+  Int* moreBlock() const { return far(3) + nb + 1; }
   // The cluster of the walk under way, in the order its blocks joined (nb).
-  Int* joined() const { return sm(3) + 2 * nb + 2; }
+  Int* joined() const { return far(3) + 2 * nb + 2; }
   // The coordinates u of the walk under way with BW(u) > 0, as bits u & 63 of
   // word u >> 6 (nb/64 + 2 words, 0 between walks).
   std::uint64_t* blockers() const {
-    return reinterpret_cast<std::uint64_t*>(sm(3) + 3 * nb + 2);
+    return reinterpret_cast<std::uint64_t*>(far(3) + 3 * nb + 2);
   }
+  // An attempt's differing coordinates c(1) < ... < c(m), the sums
+  // DEL(i) = (NC - NB)(c(1)) + ... + (NC - NB)(c(i)) with DEL(0) = 0, and
+  // TOP(i) = the largest of DEL(i..m) (nb+1 words each, from index 0).
+  Int* differing() const { return far(3) + 3 * nb + nb / 64 + 4; }
+  Int* del() const { return differing() + nb + 1; }
+  Int* top() const { return differing() + 2 * nb + 2; }
+  // By coordinate, 0 between attempts: 1 where DIFF lists the coordinate.
+  Int* listed() const { return differing() + 3 * nb + 3; }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
 
@@ -192,6 +210,168 @@ struct PackedLists {  // the same entries as (block, weight) pairs
   const Int* pairs;
   Int block(Int j) const { return pairs[2 * j - 2]; }
   Int weight(Int j) const { return pairs[2 * j - 1]; }
+};
+
+// ROW(0..W-1) = CW(j) - BW(j) for j = 0..W-1 (0 from j = M on); returns
+// their sum.
+Int copyWindow(Int* __restrict row, const Int* __restrict cw, const Int* __restrict bw, Int m,
+               Int W) {
+  if (m > W) m = W;
+  Int s = 0;
+  for (Int j = 0; j < m; ++j) {
+    const Int v = cw[j] - bw[j];
+    row[j] = v;
+    s += v;
+  }
+  for (Int j = m; j < W; ++j) row[j] = 0;
+  return s;
+}
+
+// The part of the early stop that works on the differences alone (see the
+// comment on the early stop): an attempt's differing coordinates and the
+// recorded bounds they are checked against.  Kept apart from the walk so
+// that the walk's own state stays in registers.
+struct RunProof {
+  // NC and NB by coordinate (0 between attempts), nonzero at most at the m
+  // coordinates DIFF(1..m) (m = 0: none held); DEL and TOP over them.
+  View1<Int> NC{nullptr}, NB{nullptr}, LISTED{nullptr}, DIFF{nullptr}, DEL{nullptr},
+      TOP{nullptr};
+  Int m = 0;
+  // The record checked against: FAR, BETA and the window rows (W a front).
+  View1<Int> far{nullptr}, beta{nullptr};
+  Int* win = nullptr;
+  Int W = 0, n = 0;
+  // The last front of the last check found to be worth 0 at most (0: none).
+  Int foundZero = 0;
+
+  void note(Int v, Int cand, Int block) {
+    if (LISTED[v] == 0) LISTED[v] = 1, DIFF[++m] = v;
+    NC[v] += cand;
+    NB[v] += block;
+  }
+  void forget() {
+    for (Int i = 1; i <= m; ++i) NC[DIFF[i]] = NB[DIFF[i]] = LISTED[DIFF[i]] = 0;
+    m = 0;
+  }
+  static bool fails(Int v, bool strict) { return v > 0 || (v == 0 && strict); }
+
+  // The fronts e of lo..hi fall into stretches over which the differing
+  // coordinates in e+1..e+W, and those beyond, stay the same.  For each
+  // stretch, from the highest down, visit(lo1, hi1, win, far) gets it with
+  // the largest rise of DEL over its front's own within the window (win,
+  // >= 0) and beyond it (far); a true result ends the visit.
+  template <class Visit>
+  void stretches(Int lo, Int hi, Visit&& visit) const {
+    Int a = m, b = m;  // a: the differing coordinates <= e; b: those <= e+W
+    for (Int e = hi; e >= lo;) {
+      while (a >= 1 && DIFF[a] > e) --a;
+      while (b >= 1 && DIFF[b] > e + W) --b;
+      Int s = lo;
+      if (a >= 1 && DIFF[a] > s) s = DIFF[a];
+      if (b >= 1 && DIFF[b] - W > s) s = DIFF[b] - W;
+      Int rise = 0;
+      for (Int i = a + 1; i <= b; ++i)
+        if (DEL[i] - DEL[a] > rise) rise = DEL[i] - DEL[a];
+      if (visit(s, e, rise, TOP[b] - DEL[a])) return;
+      e = s - 1;
+    }
+  }
+
+  // The largest value of a place in the window of front e, with the
+  // differences added.
+  Int windowBest(Int e) const {
+    const Int* row = win + e * W;
+    const Int lim = n - e < W ? n - e : W;
+    Int s = 0, best = kLow;
+    for (Int j = 0; j < lim; ++j) {
+      s += row[j] + NC[e + 1 + j] - NB[e + 1 + j];
+      if (s > best) best = s;
+    }
+    return best;
+  }
+
+  // After the notes of an attempt at front E against a record whose run
+  // ends at front LAST (OPEN: with no blocker left), with ZERO its last
+  // front of bound 0: returns the highest front from E on at which the walk
+  // might not go on as a last run (0: none).
+  [[gnu::noinline]] Int check(Int E, Int last, bool open, Int zero, bool strict) {
+    for (Int i = 2; i <= m; ++i) {  // in order
+      const Int v = DIFF[i];
+      Int j = i - 1;
+      while (j >= 1 && DIFF[j] > v) DIFF[j + 1] = DIFF[j], --j;
+      DIFF[j + 1] = v;
+    }
+    DEL[0] = 0;
+    for (Int i = 1; i <= m; ++i) DEL[i] = DEL[i - 1] + NC[DIFF[i]] - NB[DIFF[i]];
+    TOP[m] = DEL[m];
+    for (Int i = m - 1; i >= 0; --i) TOP[i] = DEL[i] > TOP[i + 1] ? DEL[i] : TOP[i + 1];
+
+    // Under tie rule 1 or 2 a recorded bound of exactly 0 fails wherever the
+    // differences leave it.
+    Int failed = strict && zero >= E ? zero : 0;
+    // The block at e+1 must be a blocker here as well; beyond a run that
+    // ended with no blocker left, none may become one.
+    for (Int i = m; i >= 1 && DIFF[i] - 1 > failed; --i) {
+      const Int c = DIFF[i], e = c - 1;
+      const bool ok = e < last ? beta[c] + NB[c] > 0 : !open || NB[c] == 0;
+      if (!ok) failed = e < last ? e : last;
+    }
+    // Beyond the last differing coordinate the recorded bounds hold as they
+    // are; below it, so do those of a front whose values rose nowhere.
+    foundZero = 0;
+    const Int hi = m >= 1 && DIFF[m] - 1 < last ? DIFF[m] - 1 : last;
+    if (m >= 1 && hi > failed)
+      stretches(failed + 1 > E ? failed + 1 : E, hi, [&](Int lo, Int e1, Int rise, Int rest) {
+        Int farBest = kLow;
+        if (rest > 0) {
+          for (Int e = lo; e <= e1; ++e)
+            if (far[e] > farBest) farBest = far[e];
+          farBest += rest;
+        }
+        if (rise == 0 && !fails(farBest, strict)) {
+          if (farBest == 0 && foundZero < e1) foundZero = e1;
+          return false;
+        }
+        for (Int e = e1; e >= lo; --e) {
+          Int v = rest > 0 ? far[e] + rest : kLow;
+          if (rise > 0) {
+            const Int wv = windowBest(e);
+            if (wv > v) v = wv;
+          }
+          if (fails(v, strict)) {
+            failed = e;
+            return true;
+          }
+          if (v == 0 && foundZero < e) foundZero = e;
+        }
+        return false;
+      });
+    return failed;
+  }
+
+  // The bounds of a walk that stopped at front S after the check, written
+  // over the record (run end LAST, last front of bound 0 ZERO); returns the
+  // last front from S on whose bound may be 0 now.
+  [[gnu::noinline]] Int carryOver(Int S, Int last, Int zero) {
+    if (zero < S) zero = 0;
+    if (foundZero >= S && foundZero > zero) zero = foundZero;
+    if (m == 0) return zero;
+    const Int hi = DIFF[m] - 1 < last ? DIFF[m] - 1 : last;
+    if (hi >= S)
+      stretches(S, hi, [&](Int lo, Int e1, Int, Int rest) {
+        if (rest != 0)
+          for (Int e = lo; e <= e1; ++e) far[e] += rest;
+        return false;
+      });
+    for (Int i = 1; i <= m; ++i) {
+      const Int c = DIFF[i], dd = NC[c] - NB[c];
+      if (c - 1 >= S && c - 1 < last) beta[c] += NB[c];
+      if (dd == 0) continue;
+      const Int e1 = c - 1 < last ? c - 1 : last;
+      for (Int e = c - W > S ? c - W : S; e <= e1; ++e) win[e * W + (c - e - 1)] += dd;
+    }
+    return zero;
+  }
 };
 
 template <bool FWD, class Lists>
@@ -313,7 +493,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     }
   };
   // The block at u has just become a candidate.
-  auto insert = [&](Int u) {
+  auto insert = [&](Int u) __attribute__((always_inline)) {
     const Int lim = below(u);
     Int i = h;
     while (i <= k && KEY[i] < lim) ++i;
@@ -350,33 +530,58 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   auto quietRun = [&]() {
     if (quietFrom == 0) quietFrom = E, nBase = nJoined;
   };
-  View1<Int> ranges(byRanges ? sp->ranges() : &gain), recSM(&gain), recSMC(&gain),
-      recBeta(&gain), newSM(&gain), newSMC(&gain), newBeta(&gain);
+  View1<Int> ranges(byRanges ? sp->ranges() : &gain), recFar(&gain), recSMC(&gain),
+      recBeta(&gain), newFar(&gain), newSMC(&gain), newBeta(&gain);
+  Int *recWin = nullptr, *newWin = nullptr;
+  const Int W = stopping ? sp->w[hWin] : 0;
   // With them BW only grows, and the blockers are also kept as bits, so
   // that a slide to the next blocker reads a word at a time.
   std::uint64_t* blockerBits = byRanges ? sp->blockers() : nullptr;
   if (stopping) {
     scratch = 3 - sp->dir(0, dBuf) - sp->dir(1, dBuf);
-    newSM = View1<Int>(sp->sm(scratch));
+    newFar = View1<Int>(sp->far(scratch));
     newSMC = View1<Int>(sp->smc(scratch));
     newBeta = View1<Int>(sp->beta(scratch));
+    newWin = sp->window(scratch);
     if (sp->dir(d, dValid)) {
-      recSM = View1<Int>(sp->sm(sp->dir(d, dBuf)));
+      recFar = View1<Int>(sp->far(sp->dir(d, dBuf)));
       recSMC = View1<Int>(sp->smc(sp->dir(d, dBuf)));
       recBeta = View1<Int>(sp->beta(sp->dir(d, dBuf)));
+      recWin = sp->window(sp->dir(d, dBuf));
       nextTry = sp->dir(d, dE0) > sp->dir(d, dMatch) - 1 ? sp->dir(d, dE0)
                                                           : sp->dir(d, dMatch) - 1;
     }
   }
-  // The differences an attempt found, by coordinate in pendLo+1..pendHi of
-  // NC and NB (pendHi = 0: none held).
-  View1<Int> NC(&gain), NB(&gain);
-  if (stopping) NC = View1<Int>(sp->moreCand()), NB = View1<Int>(sp->moreBlock());
-  Int pendLo = 0, pendHi = 0;
-  auto forget = [&]() {
-    for (Int u = pendLo + 1; u <= pendHi; ++u) NC[u] = NB[u] = 0;
-    pendHi = 0;
+  // The bounds of the front E of a quiet step, written for the record: the
+  // values a(E+1..E+W) (0 beyond n), and FAR(E) >= the value of every place
+  // beyond E+W.  A place there that is no candidate is worth no more than the
+  // last candidate before it or, with none beyond E+W before it, than the
+  // place at E+W (at E+1 when W = 0), since between them lie only blockers.
+  auto writeBounds = [&](Int best) {
+    newSMC[E] = best != kNone ? best : kLow;
+    Int s = W > 0    ? copyWindow(newWin + E * W, CW.at(E + 1), BW.at(E + 1), n - E, W)
+            : E < n ? CW[E + 1] - BW[E + 1]
+                    : 0;
+    Int far = s;
+    if (h <= k) {
+      const Int lim = below(E + W + 1);
+      Int i = h;
+      while (i <= k && KEY[i] < lim) ++i;
+      if (i <= k && SE - MR[i] - G > far) far = SE - MR[i] - G;
+    }
+    newFar[E] = far;
   };
+  // The differences an attempt found, held until the walk stops or
+  // changes something.
+  RunProof proof;
+  if (stopping) {
+    proof.NC = View1<Int>(sp->moreCand()), proof.NB = View1<Int>(sp->moreBlock());
+    proof.LISTED = View1<Int>(sp->listed());
+    proof.DIFF = View1<Int>(sp->differing() + 1), proof.DEL = View1<Int>(sp->del() + 1);
+    proof.TOP = View1<Int>(sp->top() + 1);
+    proof.far = recFar, proof.beta = recBeta, proof.win = recWin;
+    proof.W = W, proof.n = n;
+  }
   const bool strict = rule == 1 || rule == 2;
   // Whether the rest of the walk, from front E on, is its last run.  When it
   // is not, passFrom is the first front from which on every front passed
@@ -390,19 +595,15 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (nJoined + recBase + (E - e0) > kStopCost * (last - E)) return false;
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), base(sp->base(sp->dir(d, dBuf)));
-    Int reach = E;  // the last coordinate that differs
+    const Int front = E;
     auto differ = [&](Int y, Int sign) {
       for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
         const Int v = at(C.block(j));
-        if (v <= E) continue;
-        NC[v] += sign * C.weight(j);
-        if (v > reach) reach = v;
+        if (v > front) proof.note(v, sign * C.weight(j), 0);
       }
       for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
         const Int v = at(B.block(j));
-        if (v <= E) continue;
-        NB[v] += sign * B.weight(j);
-        if (v > reach) reach = v;
+        if (v > front) proof.note(v, 0, sign * B.weight(j));
       }
     };
     for (Int i = 1; i <= nJoined; ++i) {  // D+: passed there, cluster here
@@ -413,57 +614,19 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       const Int y = base[i];
       if (CW[at(y)] != -1) differ(y, -1);
     }
-    for (Int u = e0 + 1; u <= E; ++u)
+    for (Int u = e0 + 1; u <= front; ++u)
       if (CW[u] != -1) differ(blockAt(u), -1);
-    pendLo = E;
-    pendHi = reach;
-    // Beyond reach nothing differs: the recorded bounds hold as they are,
-    // and only a bound of 0 can fail them.
-    Int failed = strict && sp->dir(d, dZero) >= reach ? sp->dir(d, dZero) : 0;
-    Int M = 0;
-    bool more = false;
-    for (Int u = reach; failed == 0 && u > E; --u) {
-      M = NC[u] - NB[u] + (M > 0 ? M : 0);
-      more = more || NC[u] > 0;
-      const Int e = u - 1;
-      bool ok = true;
-      if (e <= last) {
-        const Int bound = (more ? recSM[e] : recSMC[e]) + M;
-        ok = bound < 0 || (bound == 0 && !strict);
-      }
-      if (e < last) ok = ok && recBeta[u] + NB[u] > 0;
-      else if (last < n - 1) ok = ok && NB[u] == 0;
-      if (!ok) failed = e < last ? e : last;
-    }
+    const Int failed = proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict);
     if (failed == 0) return true;
     if (failed < last) passFrom = failed + 1;
-    else forget();
+    else proof.forget();
     return false;
-  };
-  // The new bounds of a stopped walk at front S, written over the record
-  // they came from; returns the last front whose candidate bound is 0 there.
-  auto carryOver = [&](Int S) -> Int {
-    const Int last = sp->dir(d, dEnd), oldZero = sp->dir(d, dZero);
-    Int zero = oldZero >= pendHi && oldZero >= S ? oldZero : 0, M = 0;
-    bool more = false;
-    for (Int u = pendHi; u > S; --u) {
-      M = NC[u] - NB[u] + (M > 0 ? M : 0);
-      more = more || NC[u] > 0;
-      const Int e = u - 1;
-      if (e > last) continue;
-      recSM[e] += M;
-      // (A candidate bound of no candidate at all stays at kLow.)
-      recSMC[e] = more ? recSM[e] : recSMC[e] + M > kLow ? recSMC[e] + M : kLow;
-      if (e < last) recBeta[u] += NB[u];
-      if (zero == 0 && recSMC[e] == 0) zero = e;
-    }
-    return zero;
   };
 
   CW[1] = -1;  // both arrays are 0 on entry
   Int newest = X;
   if (stopping) joined[++nJoined] = X, nEntries += B.count[X] + C.count[X];
-  bool recordable = false, stop = false;
+  bool recordable = false, stop = false, openEnd = false;
   Int stopFront = 0;
   // A failed attempt that proved every front from stopAt on: the walk stops
   // there if it gets there without taking a place or passing a block.
@@ -547,9 +710,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         E = L = t;
       } else if (stopping) {  // no blocker left: the run ends here
         quietRun();
-        newSM[E] = best != kNone && best > 0 ? best : 0;
-        newSMC[E] = best != kNone ? best : kLow;
-        recordable = true;
+        writeBounds(best);
+        recordable = openEnd = true;
       }
       break;
     }
@@ -558,11 +720,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (stopping) {
       if (took || f > E + 1) {
         quietFrom = 0;
-        if (stopAt != 0) stopAt = 0, forget();
+        if (stopAt != 0) stopAt = 0, proof.forget();
       } else {
         quietRun();
-        newSM[E] = best != kNone && best > -BW[E + 1] ? best : -BW[E + 1];
-        newSMC[E] = best != kNone ? best : kLow;
+        writeBounds(best);
         newBeta[E + 1] = BW[E + 1];
       }
     }
@@ -593,13 +754,16 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     const Int e0 = quietFrom;
     Int zero = 0;
     if (stop) {
-      zero = carryOver(stopFront);
+      zero = proof.carryOver(stopFront, sp->dir(d, dEnd), sp->dir(d, dZero));
       for (Int e = stopFront - 1; e >= e0; --e) {
-        recSM[e] = newSM[e];
+        recFar[e] = newFar[e];
         recSMC[e] = newSMC[e];
         recBeta[e + 1] = newBeta[e + 1];
         if (zero == 0 && recSMC[e] == 0) zero = e;
       }
+      if (W > 0 && stopFront > e0)
+        std::memcpy(recWin + e0 * W, newWin + e0 * W,
+                    static_cast<std::size_t>((stopFront - e0) * W) * sizeof(Int));
     } else {
       for (Int e = E; zero == 0 && e >= e0; --e)
         if (newSMC[e] == 0) zero = e;
@@ -611,13 +775,14 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     sp->dir(d, dMatch) = e0 + 1;
     sp->dir(d, dNBase) = nBase;
     sp->dir(d, dEnd) = E;
+    if (!stop) sp->w[hOpen + d] = openEnd ? 1 : 0;
     const Int id = ++sp->w[hRecId];
     sp->dir(d, dId) = id;
     View1<Int> base(sp->base(sp->dir(d, dBuf))), stamp(sp->stamp(d));
     for (Int i = 1; i <= nBase; ++i) base[i] = joined[i], stamp[joined[i]] = id;
   }
 
-  if (pendHi != 0) forget();
+  if (proof.m != 0) proof.forget();
 
   if (sp && sp->w[hSignOk] == 1 && kStopShare > 0 FLOSEQ_TEAR_STAT(&& !ts.replay)) {
     // The stop must pay (see kStopShare), judged over windows of n walks (a
@@ -749,7 +914,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
   return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1) + NBLOCK +
-         NBLOCK / 64 + 2;
+         NBLOCK / 64 + 2 + 4 * (NBLOCK + 1);
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
@@ -786,8 +951,12 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   for (Int d = 0; d <= 1; ++d)
     for (Int b = 1; b <= NBLOCK; ++b) sp.stamp(d)[b - 1] = 0;
   for (Int u = 0; u < 2 * (NBLOCK + 1); ++u) sp.moreCand()[u] = 0;
+  for (Int u = 0; u <= NBLOCK; ++u) sp.listed()[u] = 0;
   for (Int i = 0; i < NBLOCK / 64 + 2; ++i) sp.blockers()[i] = 0;
   w[hSignOk] = signOk ? 1 : 0;
+  // The records' windows take what room there is beyond the space's need.
+  const Int room = (LSPACE - moveSpaceNeed(NBLOCK, NSTREAM)) / (3 * (NBLOCK + 1));
+  w[hWin] = room < kMaxWindow ? room : kMaxWindow;
   w[hReady] = signOk ? 2 : 1;
   w[hGrace] = 1;
   READY = 1;

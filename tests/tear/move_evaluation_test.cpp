@@ -386,9 +386,10 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
 // walks end in a long last run; then small rings with up to one chord per
 // block and weights of 1 to 2 or 1 to 5, where ties are many and a walk's
 // cluster often differs from the recorded one just at the front where the
-// recorded run began.  In the eager build (test_tear_eager) the cost gate of
-// the early stop is open, so that nearly every walk that has a record tries
-// it; there the test also demands that most walks stopped.
+// recorded run began.  The rounds give the space room for record windows of
+// 0, 1, 3 and 16 places in turn.  In the eager build (test_tear_eager) the
+// cost gate of the early stop is open, so that nearly every walk that has a
+// record tries it; there the test also demands that most walks stopped.
 TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
   std::mt19937_64 rng(4242);
   const int kDense = 1600;
@@ -400,7 +401,10 @@ TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
     Net net = randomNet(rng, n, static_cast<Int>(rng() % 3), chords, 1,
                         dense ? (round % 2 == 0 ? 2 : 5) : round % 4 == 0 ? 2 : 100);
     Net lit = net;
-    std::vector<Int> space(static_cast<std::size_t>(moveSpaceNeed(net.nb, net.ns)), -7);
+    // Room for record windows of 0, 1, 3 and 16 places, in turn.
+    static const Int kWindow[4] = {0, 1, 3, 16};
+    const Int room = 3 * (net.nb + 1) * kWindow[round % 4];
+    std::vector<Int> space(static_cast<std::size_t>(moveSpaceNeed(net.nb, net.ns) + room), -7);
     Int ready = 0;
     TEARMS(net.nb, net.ns, net.lo, net.hi, net.order.data(), net.efrst.data(), net.ecnt.data(),
            net.elist.data(), net.ifrst.data(), net.icnt.data(), net.ilist.data(),
