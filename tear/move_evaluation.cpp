@@ -1,5 +1,6 @@
 #include "tear/move_evaluation.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -61,16 +62,23 @@ constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
 // The early stop of the walk.  Most joins of a walk lie in its last run: the
 // cluster takes in the next block at every step, takes no place and passes
 // over nothing, to the far end of the range (or to a front beyond which no
-// blocker is left); that run changes nothing.  A walk whose last run reaches
-// its end this way is recorded: the front e0 at which its last run began and
-// its last front, for every front e of the run the bounds
-//   SM(e)  >= max(best place value, -BW(e+1)): no place q > e, candidate or
-//             not, is worth more (a place that is no candidate adds only
-//             blockers after the last candidate before it);
-//   SMC(e) >= the best place value among the candidates alone;
+// blocker is left); that run changes nothing.  While the next block is a
+// blocker, the walk takes no place exactly when no place ahead, candidate or
+// not, is worth more than 0 (0 or more under tie rule 1 or 2): a place that
+// is no candidate is worth no more than the last candidate before it, or
+// below 0 when none is, since between them lie only blockers.  A walk whose
+// last run reaches its end this way is recorded: the front e0 at which its
+// last run began and its last front, and for every front e of the run
+//   WIN(e)  the values a(e+1) .. a(e+W) of the places in its window (W, up to
+//           16, as the room beyond the space's need allows, 0 included; 0
+//           beyond n);
+//   FAR(e)  >= the value of every place beyond e+W: the best candidate there,
+//           or the value of the place at e+W (at e+1 when W = 0);
+//   SMC(e)  the best candidate value, whose 0 under tie rule 0 marks a front
+//           that fails under rules 1 and 2 (the record keeps the last one);
 // the blocker weight BETA(u) of every block u of the run when it was next,
-// and the blocks of its cluster at e0 (the base; the run adds the blocks at
-// e0+1, e0+2, ...).
+// whether the run ended with no blocker left, and the blocks of its cluster
+// at e0 (the base; the run adds the blocks at e0+1, e0+2, ...).
 //
 // A later walk in the same direction whose blocks from e0+1 on stand exactly
 // where they stood in the recorded walk, at a front E >= e0, has the same
@@ -82,32 +90,31 @@ constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
 // u ahead NC(u) more candidate weight and NB(u) more blocker weight here
 // than there (D+ adds, D- takes away), and while both walks take in the
 // same blocks these differences stay as they are.  So at a front e a place q
-// is worth here its value there plus the sum of NC - NB over e+1..q: at
-// most the recorded bound plus M(e), the largest such sum; without NC > 0
-// beyond e the candidates here are among the recorded ones and SMC is the
-// bound.  The block at e+1 is a blocker here when BETA(e+1) + NB(e+1) > 0,
-// and a run that ended with no blocker left needs NB = 0 beyond its end.
-// When at every front from E to the last one the bound is below 0 (at most 0
-// under tie rule 0) and the next block is a blocker, the rest of the walk is
-// its last run: it stops at once.  When the
-// test fails only at fronts before some front S, and the walk gets to S
-// without taking a place or passing a block (so D+ and D- are unchanged), it
-// stops at S.  Beyond the last block that differs, the recorded bounds hold
-// unchanged; only a bound of exactly 0 met under tie rule 1 or 2 fails them
-// there, so the record keeps its last such front.  Weights must not be
-// negative for this.
+// is worth here its value there plus DEL(q) - DEL(e), DEL being the sums of
+// NC - NB: exactly so in the window, at most FAR(e) plus the largest rise of
+// DEL beyond it.  A front where DEL rises nowhere ahead keeps the recorded
+// verdict.  DEL only changes at the differing coordinates, so the fronts
+// fall into stretches between them over which the rises stay the same: a
+// stretch is checked by the largest FAR in it, and only the fronts with a
+// rise in their window by their window, place by place.  The block at e+1 is
+// a blocker here when BETA(e+1) + NB(e+1) > 0, and a run that ended with no
+// blocker left needs NB = 0 beyond its end.  When every front from E to the
+// last one passes, the rest of the walk is its last run: it stops at once.
+// When the test fails only at fronts before some front S, and the walk gets
+// to S without taking a place or passing a block (so D+ and D- are
+// unchanged), it stops at S.  Weights must not be negative for this.
 //
 // A walk that stops has proven bounds for its own last run: its own values
-// up to the stop, the recorded bounds plus M beyond.  It becomes the record
-// of its direction in place of the one it used, written over that record's
-// buffer, so that the walks of a sweep keep a record close to their own
-// clusters.
+// up to the stop, beyond it the recorded ones with the differences added
+// (FAR by the rise beyond the window).  It becomes the record of its
+// direction in place of the one it used, written over that record's buffer,
+// so that the walks of a sweep keep a record close to their own clusters.
 //
 // An attempt costs a look at every block of the cluster, of the base and at
-// e0+1..E, at the streams of D+ and D-, and at the fronts up to the last
-// block that differs; it is only made (at up to four fronts spread over the
-// run) when that look is at most FLOSEQ_TEAR_STOP_COST * (joins left in the
-// recorded run), and a walk is only recorded when its base is at most
+// e0+1..E, at the streams of D+ and D-, and at the stretches up to the last
+// coordinate that differs; it is only made (at up to four fronts spread over
+// the run) when that look is at most FLOSEQ_TEAR_STOP_COST * (joins left in
+// the recorded run), and a walk is only recorded when its base is at most
 // FLOSEQ_TEAR_STOP_COST * (the length of its last run).  The test build sets
 // a large value so that nearly every walk is recorded and tries.
 #ifndef FLOSEQ_TEAR_STOP_COST
@@ -233,7 +240,8 @@ Int copyWindow(Int* __restrict row, const Int* __restrict cw, const Int* __restr
 // that the walk's own state stays in registers.
 struct RunProof {
   // NC and NB by coordinate (0 between attempts), nonzero at most at the m
-  // coordinates DIFF(1..m) (m = 0: none held); DEL and TOP over them.
+  // coordinates DIFF(1..m) (m = 0: none held), which LISTED marks; DEL and
+  // TOP over them.
   View1<Int> NC{nullptr}, NB{nullptr}, LISTED{nullptr}, DIFF{nullptr}, DEL{nullptr},
       TOP{nullptr};
   Int m = 0;
@@ -257,9 +265,10 @@ struct RunProof {
 
   // The fronts e of lo..hi fall into stretches over which the differing
   // coordinates in e+1..e+W, and those beyond, stay the same.  For each
-  // stretch, from the highest down, visit(lo1, hi1, win, far) gets it with
-  // the largest rise of DEL over its front's own within the window (win,
-  // >= 0) and beyond it (far); a true result ends the visit.
+  // stretch, from the highest down, visit(lo1, hi1, rise, rest, next) gets
+  // it with the largest rise of DEL over its front's own within the window
+  // (rise, >= 0) and beyond it (rest), and the first differing coordinate
+  // beyond its fronts (next); a true result ends the visit.
   template <class Visit>
   void stretches(Int lo, Int hi, Visit&& visit) const {
     Int a = m, b = m;  // a: the differing coordinates <= e; b: those <= e+W
@@ -272,18 +281,20 @@ struct RunProof {
       Int rise = 0;
       for (Int i = a + 1; i <= b; ++i)
         if (DEL[i] - DEL[a] > rise) rise = DEL[i] - DEL[a];
-      if (visit(s, e, rise, TOP[b] - DEL[a])) return;
+      if (visit(s, e, rise, TOP[b] - DEL[a], a < m ? DIFF[a + 1] : n + 1)) return;
       e = s - 1;
     }
   }
 
-  // The largest value of a place in the window of front e, with the
-  // differences added.
-  Int windowBest(Int e) const {
+  // The largest value of a place in the window of front e from coordinate
+  // c on, with the differences added (the places before c, where nothing
+  // differs, keep the recorded values).
+  Int windowBest(Int e, Int c) const {
     const Int* row = win + e * W;
     const Int lim = n - e < W ? n - e : W;
     Int s = 0, best = kLow;
-    for (Int j = 0; j < lim; ++j) {
+    for (Int j = 0; j < c - e - 1; ++j) s += row[j];
+    for (Int j = c - e - 1; j < lim; ++j) {
       s += row[j] + NC[e + 1 + j] - NB[e + 1 + j];
       if (s > best) best = s;
     }
@@ -295,12 +306,7 @@ struct RunProof {
   // front of bound 0: returns the highest front from E on at which the walk
   // might not go on as a last run (0: none).
   [[gnu::noinline]] Int check(Int E, Int last, bool open, Int zero, bool strict) {
-    for (Int i = 2; i <= m; ++i) {  // in order
-      const Int v = DIFF[i];
-      Int j = i - 1;
-      while (j >= 1 && DIFF[j] > v) DIFF[j + 1] = DIFF[j], --j;
-      DIFF[j + 1] = v;
-    }
+    std::sort(DIFF.at(1), DIFF.at(m + 1));
     DEL[0] = 0;
     for (Int i = 1; i <= m; ++i) DEL[i] = DEL[i - 1] + NC[DIFF[i]] - NB[DIFF[i]];
     TOP[m] = DEL[m];
@@ -320,32 +326,32 @@ struct RunProof {
     // are; below it, so do those of a front whose values rose nowhere.
     foundZero = 0;
     const Int hi = m >= 1 && DIFF[m] - 1 < last ? DIFF[m] - 1 : last;
-    if (m >= 1 && hi > failed)
-      stretches(failed + 1 > E ? failed + 1 : E, hi, [&](Int lo, Int e1, Int rise, Int rest) {
-        Int farBest = kLow;
-        if (rest > 0) {
-          for (Int e = lo; e <= e1; ++e)
-            if (far[e] > farBest) farBest = far[e];
-          farBest += rest;
-        }
-        if (rise == 0 && !fails(farBest, strict)) {
-          if (farBest == 0 && foundZero < e1) foundZero = e1;
-          return false;
-        }
-        for (Int e = e1; e >= lo; --e) {
-          Int v = rest > 0 ? far[e] + rest : kLow;
-          if (rise > 0) {
-            const Int wv = windowBest(e);
-            if (wv > v) v = wv;
-          }
-          if (fails(v, strict)) {
-            failed = e;
-            return true;
-          }
-          if (v == 0 && foundZero < e) foundZero = e;
-        }
+    auto checkStretch = [&](Int lo, Int e1, Int rise, Int rest, Int next) {
+      Int farBest = kLow;
+      if (rest > 0) {
+        for (Int e = lo; e <= e1; ++e)
+          if (far[e] > farBest) farBest = far[e];
+        farBest += rest;
+      }
+      if (rise == 0 && !fails(farBest, strict)) {
+        if (farBest == 0 && foundZero < e1) foundZero = e1;
         return false;
-      });
+      }
+      for (Int e = e1; e >= lo; --e) {
+        Int v = rest > 0 ? far[e] + rest : kLow;
+        if (rise > 0) {
+          const Int wv = windowBest(e, next);
+          if (wv > v) v = wv;
+        }
+        if (fails(v, strict)) {
+          failed = e;
+          return true;
+        }
+        if (v == 0 && foundZero < e) foundZero = e;
+      }
+      return false;
+    };
+    if (m >= 1 && hi > failed) stretches(failed + 1 > E ? failed + 1 : E, hi, checkStretch);
     return failed;
   }
 
@@ -358,7 +364,7 @@ struct RunProof {
     if (m == 0) return zero;
     const Int hi = DIFF[m] - 1 < last ? DIFF[m] - 1 : last;
     if (hi >= S)
-      stretches(S, hi, [&](Int lo, Int e1, Int, Int rest) {
+      stretches(S, hi, [&](Int lo, Int e1, Int, Int rest, Int) {
         if (rest != 0)
           for (Int e = lo; e <= e1; ++e) far[e] += rest;
         return false;
@@ -606,13 +612,19 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         if (v > front) proof.note(v, 0, sign * B.weight(j));
       }
     };
+    // The cluster joined in order of coordinate, and the base stands at
+    // 1..e0: so the blocks of the cluster there come first, and the blocks
+    // of the base missing here are as many as those of them not in the base.
+    Int missing = recBase;
     for (Int i = 1; i <= nJoined; ++i) {  // D+: passed there, cluster here
       const Int y = joined[i];
-      if (at(y) <= e0 && stamp[y] != id) differ(y, 1);
+      if (at(y) > e0) break;
+      if (stamp[y] != id) differ(y, 1);
+      else --missing;
     }
-    for (Int i = 1; i <= recBase; ++i) {  // D-: passed here, cluster there
+    for (Int i = 1; missing > 0 && i <= recBase; ++i) {  // D-: passed here, cluster there
       const Int y = base[i];
-      if (CW[at(y)] != -1) differ(y, -1);
+      if (CW[at(y)] != -1) differ(y, -1), --missing;
     }
     for (Int u = e0 + 1; u <= front; ++u)
       if (CW[u] != -1) differ(blockAt(u), -1);

@@ -99,12 +99,14 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //   - for each direction, a record of the last walk of that direction whose
 //     last run (the cluster taking in the next block at every step, taking
 //     no place and passing over nothing) reached the far end, simulated or
-//     proven: where that run began, a bound on the values of the places at
-//     each of its steps, the blocker weight of each of its blocks, and the
-//     blocks of its cluster where that run began.  A later walk whose blocks
-//     ahead still stand where they stood in the record proves from it, when
-//     it can, that the rest of its own walk is such a last run, and stops
-//     with the same order, positions and gain (see move_evaluation.cpp);
+//     proven: where that run began, at each of its steps the values of the
+//     places in a window ahead (as many as the room beyond the space's need
+//     allows, up to 16) and a bound on those beyond, the blocker weight of
+//     each of its blocks, and the blocks of its cluster where that run
+//     began.  A later walk whose blocks ahead still stand where they stood
+//     in the record proves from it, when it can, that the rest of its own
+//     walk is such a last run, and stops with the same order, positions and
+//     gain (see move_evaluation.cpp);
 //   - which positions of the working order still hold the recorded blocks:
 //     every move through the space keeps this up to date.
 // State between calls therefore lives in the space: it is valid for the
@@ -123,7 +125,8 @@ Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
 //   IWB1    (in)  the blocks of the range at LO..HI (in any order).
 //   IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT, SBLK, DBLK, IWGTS (in)  as for
 //                 TEAREV: the adjacency of the range and the stream data.
-//   LSPACE  (in)  words available at ISPACE.
+//   LSPACE  (in)  words available at ISPACE; words beyond the need give the
+//                 records their windows.
 //   ISPACE  (out) LSPACE words: the move space.
 //   READY   (out) 1 when LSPACE >= moveSpaceNeed(NBLOCK, NSTREAM) and the
 //                 space is ready, 0 otherwise (nothing written).
