@@ -158,7 +158,10 @@ enum : Int {
   hOpen = 30,    // at hOpen + d: 1 when the run of the record of direction d
                  //   ended with no blocker left, 0 when at a blocker at the
                  //   far end
-  hWords = 32
+  hPend = 32,    // since the space was filled: joins made while a stop waited
+  hMade,         //   for its front, all joins of walks that could stop, and
+  hSeen,         //   the windows of n walks seen
+  hWords = 35
 };
 // The most places a record keeps ahead of a front.
 constexpr Int kMaxWindow = 16;
@@ -642,7 +645,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   Int stopFront = 0;
   // A failed attempt that proved every front from stopAt on: the walk stops
   // there if it gets there without taking a place or passing a block.
-  Int stopAt = 0;
+  Int stopAt = 0, pendSince = 0;
   Int joins = 0;
   for (;;) {
     FLOSEQ_TEAR_STAT(if (joins == replayAt) break; ++ts.joins;)
@@ -665,11 +668,12 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     }
     if (stopAt != 0 && E == stopAt) {
       stop = true;
+      sp->w[hPend] += joins - pendSince;
     } else if (stopping && stopAt == 0 && nextTry != 0 && E >= nextTry && tries < 4) {
       ++tries;
       Int passFrom;
       stop = lastRun(passFrom);
-      if (!stop && passFrom != kNone) stopAt = passFrom;
+      if (!stop && passFrom != kNone) stopAt = passFrom, pendSince = joins;
       nextTry = E + 1 + (n - E) / 4;
     }
     if (stop) {
@@ -732,7 +736,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (stopping) {
       if (took || f > E + 1) {
         quietFrom = 0;
-        if (stopAt != 0) stopAt = 0, proof.forget();
+        if (stopAt != 0) stopAt = 0, proof.forget(), sp->w[hPend] += joins - pendSince;
       } else {
         quietRun();
         writeBounds(best);
@@ -802,8 +806,16 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     // for the next two windows, after which it is tried again.  The first
     // window after the records were forgotten is not judged: its walks have
     // few records to stop by yet.
-    if (stopping) sp->w[hJoins] += joins;
+    if (stopping) sp->w[hJoins] += joins, sp->w[hMade] += joins;
     if (++sp->w[hWalks] >= n) {
+      // The records' windows pay for their upkeep at every quiet step only
+      // where many joins are made while a stop waits for its front, which is
+      // what they shorten.  When after eight windows of n walks fewer than
+      // 2 in 5 joins were made so, they are given up for the range.
+      if (++sp->w[hSeen] == 8 && sp->w[hWin] > 0 && 5 * sp->w[hPend] < 2 * sp->w[hMade]) {
+        sp->w[hWin] = 0;
+        sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
+      }
       if (sp->w[hGrace] > 0) {
         --sp->w[hGrace];
       } else if (sp->w[hReady] == 2) {

@@ -115,7 +115,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 // The early stop is only used when no stream of the range weighs below 0.
 
 // Words a move space needs for NBLOCK blocks and NSTREAM streams:
-// 4*NSTREAM + 23*NBLOCK + NBLOCK/64 + 49, and beyond them what room there is
+// 4*NSTREAM + 23*NBLOCK + NBLOCK/64 + 52, and beyond them what room there is
 // for the windows of the records (3*(NBLOCK+1) words a place, up to 16).
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
 
