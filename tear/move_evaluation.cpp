@@ -264,7 +264,8 @@ struct RunProof {
     for (Int i = 1; i <= m; ++i) NC[DIFF[i]] = NB[DIFF[i]] = LISTED[DIFF[i]] = 0;
     m = 0;
   }
-  static bool fails(Int v, bool strict) { return v > 0 || (v == 0 && strict); }
+  // Whether a place worth v is taken: above 0, or 0 under tie rule 1 or 2.
+  static bool taken(Int v, bool strict) { return v > 0 || (v == 0 && strict); }
 
   // The fronts e of lo..hi fall into stretches over which the differing
   // coordinates in e+1..e+W, and those beyond, stay the same.  For each
@@ -336,7 +337,7 @@ struct RunProof {
           if (far[e] > farBest) farBest = far[e];
         farBest += rest;
       }
-      if (rise == 0 && !fails(farBest, strict)) {
+      if (rise == 0 && !taken(farBest, strict)) {
         if (farBest == 0 && foundZero < e1) foundZero = e1;
         return false;
       }
@@ -346,7 +347,7 @@ struct RunProof {
           const Int wv = windowBest(e, next);
           if (wv > v) v = wv;
         }
-        if (fails(v, strict)) {
+        if (taken(v, strict)) {
           failed = e;
           return true;
         }
@@ -501,11 +502,17 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       reminDown(i);
     }
   };
-  // The block at u has just become a candidate.
-  auto insert = [&](Int u) __attribute__((always_inline)) {
+  // The first slot of a candidate at coordinate u or beyond (k + 1: none).
+  auto firstSlotFrom = [&](Int u) {
     const Int lim = below(u);
     Int i = h;
     while (i <= k && KEY[i] < lim) ++i;
+    return i;
+  };
+  // The block at u has just become a candidate.  (Kept inline: called
+  // apart, it would hold the walk's state in memory.)
+  auto insert = [&](Int u) __attribute__((always_inline)) {
+    const Int i = firstSlotFrom(u);
     // R from the nearest point whose sum beyond is known.
     Int best = maxU - u, r = 0;  // from the far end
     if (u - E < best) best = u - E, r = 1;
@@ -572,12 +579,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
             : E < n ? CW[E + 1] - BW[E + 1]
                     : 0;
     Int far = s;
-    if (h <= k) {
-      const Int lim = below(E + W + 1);
-      Int i = h;
-      while (i <= k && KEY[i] < lim) ++i;
-      if (i <= k && SE - MR[i] - G > far) far = SE - MR[i] - G;
-    }
+    const Int i = firstSlotFrom(E + W + 1);
+    if (i <= k && SE - MR[i] - G > far) far = SE - MR[i] - G;
     newFar[E] = far;
   };
   // The differences an attempt found, held until the walk stops or
@@ -692,7 +695,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     Int t = 0, K = 0, best = kNone;
     if (h <= k) {
       best = SE - (MR[h] + G);
-      if (best > 0 || (best == 0 && (rule == 1 || rule == 2))) {
+      if (RunProof::taken(best, strict)) {
         K = best;
         Int pick = 0;
         for (Int i = h; i <= k; ++i) {
