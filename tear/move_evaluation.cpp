@@ -104,6 +104,18 @@ constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
 // to S without taking a place or passing a block (so D+ and D- are
 // unchanged), it stops at S.  Weights must not be negative for this.
 //
+// Most fronts that fail FAR do so falsely: FAR pairs the largest rise beyond
+// the window with the best place anywhere there.  So with windows a check
+// that fails by its bounds alone lists the fronts that failed, and the walk
+// may look ahead instead of waiting: it lets the blocks of the record's run
+// from E+1 on join in turn, on paper, and sums the values of the places
+// beyond each listed front exactly.  When no listed front takes a place, the
+// walk stops at E.  For this a record keeps the join log of its run:
+// for each coordinate u, what the block that joined at u added to a(v) at
+// each v > u.  These additions depend only on the blocks from e0+1 on, which
+// stand where they stood, so a walk that stops carries the log beyond its
+// stop over as it is.
+//
 // A walk that stops has proven bounds for its own last run: its own values
 // up to the stop, beyond it the recorded ones with the differences added
 // (FAR by the rise beyond the window).  It becomes the record of its
@@ -129,6 +141,22 @@ constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
 #define FLOSEQ_TEAR_STOP_SHARE 8
 #endif
 constexpr Int kStopShare = FLOSEQ_TEAR_STOP_SHARE;
+// An attempt whose check fails by its bounds alone, at no more than
+// kMaxUnproven fronts, the highest of them F, checks those fronts exactly by
+// looking ahead (see lookAhead) instead of waiting for F+1, when F is at
+// least FLOSEQ_TEAR_AHEAD_MIN fronts ahead and FLOSEQ_TEAR_AHEAD_SHARE * (F
+// - E) is at least n - E + 16 * (the fronts to check): the look ahead sums
+// the places beyond E once and looks at each of those fronts, the wait
+// makes F - E joins.  (The test build opens both gates.)
+#ifndef FLOSEQ_TEAR_AHEAD_MIN
+#define FLOSEQ_TEAR_AHEAD_MIN 16
+#endif
+#ifndef FLOSEQ_TEAR_AHEAD_SHARE
+#define FLOSEQ_TEAR_AHEAD_SHARE 8
+#endif
+constexpr Int kAheadMin = FLOSEQ_TEAR_AHEAD_MIN;
+constexpr Int kAheadShare = FLOSEQ_TEAR_AHEAD_SHARE;
+constexpr Int kMaxUnproven = 256;
 // A stream entry looked up costs about as much as clearing this many
 // coordinates of both weight arrays at once.
 constexpr Int kClearShare = 8;
@@ -205,6 +233,27 @@ struct Space {
   Int* top() const { return differing() + 2 * nb + 2; }
   // By coordinate, 0 between attempts: 1 where DIFF lists the coordinate.
   Int* listed() const { return differing() + 3 * nb + 3; }
+  // The look ahead of an attempt (see lookAhead): the fronts the check
+  // could not prove (nb+1 words, from index 1); by coordinate, what the
+  // blocks joined since the attempt's front add to a(u) (nb+1 words, 0
+  // between look aheads); by run of 32 coordinates (nb/32+2 words each) the
+  // sum of a over the run, a bound on its best prefix, and 1 where that
+  // bound may be above the best prefix; and by span of 16 runs (nb/512+2
+  // words each) the sum and a bound on the best prefix.
+  Int* unproven() const { return listed() + nb + 1; }
+  Int* aheadAdd() const { return unproven() + nb + 1; }
+  Int* runSum() const { return aheadAdd() + nb + 1; }
+  Int* runTop() const { return runSum() + nb / 32 + 2; }
+  Int* runLoose() const { return runTop() + nb / 32 + 2; }
+  Int* spanSum() const { return runLoose() + nb / 32 + 2; }
+  Int* spanTop() const { return spanSum() + nb / 512 + 2; }
+  // Buffer b's join log (see the early stop), 2*ns words: for each
+  // coordinate u of its run in turn, the entries of the block that joined
+  // at u whose other end stands beyond u, as (that coordinate, what the
+  // entry adds to a there) pairs; and by coordinate where those of u begin
+  // (nb+2 words, fronts 1..nb+1).
+  Int* joinLog(Int b) const { return spanTop() + nb / 512 + 2 + b * (2 * ns + nb + 2); }
+  Int* logFrom(Int b) const { return joinLog(b) + 2 * ns; }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
 
@@ -254,6 +303,12 @@ struct RunProof {
   Int W = 0, n = 0;
   // The last front of the last check found to be worth 0 at most (0: none).
   Int foundZero = 0;
+  // When the last check failed by bounds alone (no other test), the fronts
+  // whose bounds failed, highest first: UNPROVEN(1..nUnproven), with
+  // listedAll set when there were no more than kMaxUnproven of them.
+  View1<Int> UNPROVEN{nullptr};
+  Int nUnproven = 0;
+  bool listedAll = false;
 
   void note(Int v, Int cand, Int block) {
     if (LISTED[v] == 0) LISTED[v] = 1, DIFF[++m] = v;
@@ -308,8 +363,9 @@ struct RunProof {
   // After the notes of an attempt at front E against a record whose run
   // ends at front LAST (OPEN: with no blocker left), with ZERO its last
   // front of bound 0: returns the highest front from E on at which the walk
-  // might not go on as a last run (0: none).
-  [[gnu::noinline]] Int check(Int E, Int last, bool open, Int zero, bool strict) {
+  // might not go on as a last run (0: none), and lists the fronts that
+  // failed when only bounds failed (see UNPROVEN).
+  [[gnu::noinline]] Int check(Int E, Int last, bool open, Int zero, bool strict, bool list) {
     std::sort(DIFF.at(1), DIFF.at(m + 1));
     DEL[0] = 0;
     for (Int i = 1; i <= m; ++i) DEL[i] = DEL[i - 1] + NC[DIFF[i]] - NB[DIFF[i]];
@@ -329,6 +385,8 @@ struct RunProof {
     // Beyond the last differing coordinate the recorded bounds hold as they
     // are; below it, so do those of a front whose values rose nowhere.
     foundZero = 0;
+    nUnproven = 0;
+    listedAll = list && failed == 0;
     const Int hi = m >= 1 && DIFF[m] - 1 < last ? DIFF[m] - 1 : last;
     auto checkStretch = [&](Int lo, Int e1, Int rise, Int rest, Int next) {
       Int farBest = kLow;
@@ -348,7 +406,12 @@ struct RunProof {
           if (wv > v) v = wv;
         }
         if (taken(v, strict)) {
-          failed = e;
+          if (failed < e) failed = e;
+          if (listedAll && nUnproven < kMaxUnproven) {
+            UNPROVEN[++nUnproven] = e;
+            continue;
+          }
+          listedAll = false;
           return true;
         }
         if (v == 0 && foundZero < e) foundZero = e;
@@ -383,6 +446,112 @@ struct RunProof {
     return zero;
   }
 };
+
+// The look ahead.  The fronts UNPROVEN(1..nUnproven) of PROOF's last check
+// at FRONT (highest first; every other front from FRONT on passed it),
+// checked exactly for a walk that goes on as a last run from FRONT, whose
+// weights CW and BW are those at FRONT (walk coordinates, N at the far end):
+// returns the first of them at which it takes a place (0: none).  The blocks
+// at FRONT+1, FRONT+2, ... join in turn, each adding to AHEAD what the
+// record's join log (LOG, from FROM) says it adds; at an unproven front e
+// the values of the places beyond it are summed from a(u) = CW(u) - BW(u) +
+// AHEAD(u), the places of e's run of kRun coordinates one by one, then by
+// run and by span of runs.  A run or span keeps its exact sum and a bound on
+// its best prefix, which a join raises by what it adds above 0; one is only
+// looked into (and a run's bound made exact) where its bound does not rule
+// out a place taken.  A place worth exactly 0 at a front marks it in
+// PROOF.foundZero as one that fails under tie rule 1 or 2, as a bound of 0
+// does.  AHEAD is 0 again on return.
+constexpr Int kRunBits = 5, kRun = Int{1} << kRunBits, kSpanBits = 4;
+[[gnu::noinline]] Int lookAhead(RunProof& proof, Int front, Int n, bool strict, View1<Int> CW,
+                                View1<Int> BW, View1<const Int> log, View1<const Int> from,
+                                const Space& sp) {
+  View1<Int> ahead(sp.aheadAdd());
+  Int *runSum = sp.runSum(), *runTop = sp.runTop(), *loose = sp.runLoose();
+  Int *spanSum = sp.spanSum(), *spanTop = sp.spanTop();
+  Int top = front;  // the highest coordinate AHEAD may have changed at
+  auto value = [&](Int u) { return CW[u] - BW[u] + ahead[u]; };
+  auto summarize = [&](Int r) {
+    Int sum = 0, best = kLow;
+    const Int v0 = r << kRunBits, v1 = v0 + kRun - 1 < n ? v0 + kRun - 1 : n;
+    for (Int v = v0; v <= v1; ++v) {
+      sum += value(v);
+      best = sum > best ? sum : best;
+    }
+    runSum[r] = sum, runTop[r] = best, loose[r] = 0;
+  };
+  // A span's sum and best prefix from those of its runs.
+  auto summarizeSpan = [&](Int q) {
+    Int sum = 0, best = kLow;
+    for (Int r = q << kSpanBits; r < (q + 1) << kSpanBits && r << kRunBits <= n; ++r) {
+      best = sum + runTop[r] > best ? sum + runTop[r] : best;
+      sum += runSum[r];
+    }
+    spanSum[q] = sum, spanTop[q] = best;
+  };
+  // (The run of FRONT+1 is only ever looked at place by place, and its span
+  // run by run: the runs of that span up to it are left empty.)
+  const Int rFirst = (front + 1) >> kRunBits;
+  for (Int r = rFirst >> kSpanBits << kSpanBits; r <= rFirst; ++r)
+    runSum[r] = 0, runTop[r] = kLow;
+  for (Int r = rFirst + 1; r << kRunBits <= n; ++r) summarize(r);
+  for (Int q = rFirst >> kSpanBits; q << (kSpanBits + kRunBits) <= n; ++q) summarizeSpan(q);
+  // Whether a place beyond front e is taken: the places of e's run one by
+  // one, then runs to the end of its span, then spans, each looked into
+  // (and made exact) only where its bound does not rule out a place taken.
+  auto takesPlace = [&](Int e) {
+    Int s = 0, u = e + 1;
+    bool zero = false;
+    for (const Int u1 = (u | (kRun - 1)) < n ? (u | (kRun - 1)) : n; u <= u1; ++u) {
+      s += value(u);
+      if (RunProof::taken(s, strict)) return true;
+      zero = zero || s == 0;
+    }
+    auto throughRuns = [&](Int r0, Int r1) {
+      for (Int r = r0; r < r1 && r << kRunBits <= n; ++r) {
+        if (RunProof::taken(s + runTop[r], strict) && loose[r] != 0) summarize(r);
+        if (RunProof::taken(s + runTop[r], strict)) return true;
+        zero = zero || s + runTop[r] == 0;
+        s += runSum[r];
+      }
+      return false;
+    };
+    const Int r0 = u >> kRunBits, q0 = (r0 >> kSpanBits) + 1;
+    if (throughRuns(r0, q0 << kSpanBits)) return true;
+    for (Int q = q0; q << (kSpanBits + kRunBits) <= n; ++q) {
+      if (RunProof::taken(s + spanTop[q], strict) || s + spanTop[q] == 0) {
+        const Int s0 = s;
+        if (throughRuns(q << kSpanBits, (q + 1) << kSpanBits)) return true;
+        s = s0;
+        summarizeSpan(q);
+      }
+      s += spanSum[q];
+    }
+    if (zero && proof.foundZero < e) proof.foundZero = e;
+    return false;
+  };
+  Int i = proof.nUnproven, found = 0;  // the lowest unproven front first
+  for (Int e = front; found == 0 && i >= 1; ++e) {
+    if (e > front) {
+      for (Int j = from[e] + 1, j1 = from[e + 1]; j < j1; j += 2) {
+        const Int u = log[j], a = log[j + 1], r = u >> kRunBits;
+        ahead[u] += a;
+        runSum[r] += a;
+        runTop[r] += a > 0 ? a : 0;
+        loose[r] = 1;
+        spanSum[r >> kSpanBits] += a;
+        spanTop[r >> kSpanBits] += a > 0 ? a : 0;
+        top = u > top ? u : top;
+      }
+    }
+    if (proof.UNPROVEN[i] == e) {
+      if (takesPlace(e)) found = e;
+      --i;
+    }
+  }
+  for (Int u = front + 1; u <= top; ++u) ahead[u] = 0;
+  return found;
+}
 
 template <bool FWD, class Lists>
 void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, const Lists& B,
@@ -549,6 +718,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   View1<Int> ranges(byRanges ? sp->ranges() : &gain), recFar(&gain), recSMC(&gain),
       recBeta(&gain), newFar(&gain), newSMC(&gain), newBeta(&gain);
   Int *recWin = nullptr, *newWin = nullptr;
+  // The join logs of the record and of this walk's last run so far (logTop
+  // words), kept with windows.
+  View1<Int> recLog(&gain), recFrom(&gain), newLog(&gain), newFrom(&gain);
+  Int logTop = 0;
   const Int W = stopping ? sp->w[hWin] : 0;
   // With them BW only grows, and the blockers are also kept as bits, so
   // that a slide to the next blocker reads a word at a time.
@@ -559,11 +732,14 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     newSMC = View1<Int>(sp->smc(scratch));
     newBeta = View1<Int>(sp->beta(scratch));
     newWin = sp->window(scratch);
+    newLog = View1<Int>(sp->joinLog(scratch)), newFrom = View1<Int>(sp->logFrom(scratch));
     if (sp->dir(d, dValid)) {
       recFar = View1<Int>(sp->far(sp->dir(d, dBuf)));
       recSMC = View1<Int>(sp->smc(sp->dir(d, dBuf)));
       recBeta = View1<Int>(sp->beta(sp->dir(d, dBuf)));
       recWin = sp->window(sp->dir(d, dBuf));
+      recLog = View1<Int>(sp->joinLog(sp->dir(d, dBuf)));
+      recFrom = View1<Int>(sp->logFrom(sp->dir(d, dBuf)));
       nextTry = sp->dir(d, dE0) > sp->dir(d, dMatch) - 1 ? sp->dir(d, dE0)
                                                           : sp->dir(d, dMatch) - 1;
     }
@@ -591,14 +767,17 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     proof.LISTED = View1<Int>(sp->listed());
     proof.DIFF = View1<Int>(sp->differing() + 1), proof.DEL = View1<Int>(sp->del() + 1);
     proof.TOP = View1<Int>(sp->top() + 1);
+    proof.UNPROVEN = View1<Int>(sp->unproven());
     proof.far = recFar, proof.beta = recBeta, proof.win = recWin;
     proof.W = W, proof.n = n;
   }
   const bool strict = rule == 1 || rule == 2;
+  // The front at which a look ahead found a place taken (0: none).
+  Int takenAt = 0;
   // Whether the rest of the walk, from front E on, is its last run.  When it
   // is not, passFrom is the first front from which on every front passed
   // (kNone when none can).
-  auto lastRun = [&](Int& passFrom) -> bool {
+  auto lastRun = [&](Int& passFrom) __attribute__((always_inline)) -> bool {
     passFrom = kNone;
     const Int last = sp->dir(d, dEnd);
     const Int e0 = sp->dir(d, dE0), recBase = sp->dir(d, dNBase);
@@ -634,8 +813,21 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     }
     for (Int u = e0 + 1; u <= front; ++u)
       if (CW[u] != -1) differ(blockAt(u), -1);
-    const Int failed = proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict);
+    const Int failed =
+        proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict, W > 0);
     if (failed == 0) return true;
+    if (proof.listedAll && failed - front >= kAheadMin &&
+        kAheadShare * (failed - front) >= n - front + 16 * proof.nUnproven) {
+      // (Counted as joins made while a stop waited: the windows shorten
+      // these as well.)
+      sp->w[hPend] += failed - front, sp->w[hMade] += failed - front;
+      FLOSEQ_TEAR_STAT(++ts.lookAheads;)
+      takenAt = lookAhead(proof, front, n, strict, CW, BW, View1<const Int>(recLog),
+                          View1<const Int>(recFrom), *sp);
+      if (takenAt == 0) return true;
+      proof.forget();
+      return false;
+    }
     if (failed < last) passFrom = failed + 1;
     else proof.forget();
     return false;
@@ -653,10 +845,14 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   for (;;) {
     FLOSEQ_TEAR_STAT(if (joins == replayAt) break; ++ts.joins;)
     ++joins;
-    // Join the newest block: only blocks ahead of the cluster matter.
+    // Join the newest block: only blocks ahead of the cluster matter.  In a
+    // last run with windows the entries that add something are logged.
+    const bool logging = W > 0 && quietFrom != 0;
+    if (logging) newFrom[E] = logTop;
     for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
       const Int u = at(B.block(j)), w = B.weight(j);
       if (u <= E || w == 0) continue;
+      if (logging) newLog[++logTop] = u, newLog[++logTop] = -w;
       BW[u] += w;
       if (byRanges) blockerBits[u >> 6] |= std::uint64_t{1} << (u & 63);
       add(u, -w);
@@ -664,20 +860,25 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     for (Int j = C.first[newest], j1 = j + C.count[newest]; j < j1; ++j) {
       const Int u = at(C.block(j)), w = C.weight(j);
       if (u <= E || w == 0) continue;
+      if (logging) newLog[++logTop] = u, newLog[++logTop] = w;
       const bool first = CW[u] == 0;
       CW[u] += w;
       add(u, w);
       if (first) insert(u);
     }
+    if (logging) newFrom[E + 1] = logTop;
     if (stopAt != 0 && E == stopAt) {
       stop = true;
       sp->w[hPend] += joins - pendSince;
     } else if (stopping && stopAt == 0 && nextTry != 0 && E >= nextTry && tries < 4) {
       ++tries;
       Int passFrom;
+      takenAt = 0;
       stop = lastRun(passFrom);
       if (!stop && passFrom != kNone) stopAt = passFrom, pendSince = joins;
       nextTry = E + 1 + (n - E) / 4;
+      // (A place the look ahead found taken will be taken there.)
+      if (takenAt >= nextTry) nextTry = takenAt + 1;
     }
     if (stop) {
       FLOSEQ_TEAR_STAT(ts.skipped += sp->dir(d, dEnd) - E; ++ts.stops;)
@@ -738,7 +939,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (byRanges && f - 1 > E) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = f - 1;
     if (stopping) {
       if (took || f > E + 1) {
-        quietFrom = 0;
+        quietFrom = 0, logTop = 0;
         if (stopAt != 0) stopAt = 0, proof.forget(), sp->w[hPend] += joins - pendSince;
       } else {
         quietRun();
@@ -783,6 +984,26 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (W > 0 && stopFront > e0)
         std::memcpy(recWin + e0 * W, newWin + e0 * W,
                     static_cast<std::size_t>((stopFront - e0) * W) * sizeof(Int));
+      if (W > 0) {
+        // This walk's own log goes right before the record's log beyond
+        // stopFront, which is first moved to the end of its buffer when
+        // there is no room before it (each stream is logged at most once,
+        // so the two fit).
+        const Int last = sp->dir(d, dEnd), cap = 2 * sp->ns;
+        Int tail = stopFront < last ? recFrom[stopFront + 1] : cap;
+        if (tail < logTop) {
+          const Int end = recFrom[last + 1], shift = cap - end;
+          std::memmove(recLog.at(tail + shift + 1), recLog.at(tail + 1),
+                       static_cast<std::size_t>(end - tail) * sizeof(Int));
+          for (Int u = stopFront + 1; u <= last + 1; ++u) recFrom[u] += shift;
+          tail += shift;
+        }
+        const Int start = tail - logTop;
+        std::memcpy(recLog.at(start + 1), newLog.at(1),
+                    static_cast<std::size_t>(logTop) * sizeof(Int));
+        for (Int u = e0 + 1; u <= stopFront; ++u) recFrom[u] = newFrom[u] + start;
+        recFrom[stopFront + 1] = tail;
+      }
     } else {
       for (Int e = E; zero == 0 && e >= e0; --e)
         if (newSMC[e] == 0) zero = e;
@@ -941,7 +1162,8 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
   return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1) + NBLOCK +
-         NBLOCK / 64 + 2 + 4 * (NBLOCK + 1);
+         NBLOCK / 64 + 2 + 4 * (NBLOCK + 1) + 2 * (NBLOCK + 1) + 3 * (NBLOCK / 32 + 2) +
+         2 * (NBLOCK / 512 + 2) + 3 * (2 * NSTREAM + NBLOCK + 2);
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
@@ -978,7 +1200,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   for (Int d = 0; d <= 1; ++d)
     for (Int b = 1; b <= NBLOCK; ++b) sp.stamp(d)[b - 1] = 0;
   for (Int u = 0; u < 2 * (NBLOCK + 1); ++u) sp.moreCand()[u] = 0;
-  for (Int u = 0; u <= NBLOCK; ++u) sp.listed()[u] = 0;
+  for (Int u = 0; u <= NBLOCK; ++u) sp.listed()[u] = 0, sp.aheadAdd()[u] = 0;
   for (Int i = 0; i < NBLOCK / 64 + 2; ++i) sp.blockers()[i] = 0;
   w[hSignOk] = signOk ? 1 : 0;
   // The records' windows take what room there is beyond the space's need.

@@ -102,10 +102,13 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //     proven: where that run began, at each of its steps the values of the
 //     places in a window ahead (as many as the room beyond the space's need
 //     allows, up to 16) and a bound on those beyond, the blocker weight of
-//     each of its blocks, and the blocks of its cluster where that run
-//     began.  A later walk whose blocks ahead still stand where they stood
-//     in the record proves from it, when it can, that the rest of its own
-//     walk is such a last run, and stops with the same order, positions and
+//     each of its blocks, the blocks of its cluster where that run began,
+//     and (with windows) the log of what each block of that run added, when
+//     it joined, to the blocks ahead of it.  A later walk whose blocks ahead
+//     still stand where they stood in the record proves from it, when it
+//     can, that the rest of its own walk is such a last run (where the
+//     record's bounds do not suffice, by letting the run's blocks join on
+//     paper from the log), and stops with the same order, positions and
 //     gain (see move_evaluation.cpp);
 //   - which positions of the working order still hold the recorded blocks:
 //     every move through the space keeps this up to date.
@@ -115,8 +118,9 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 // The early stop is only used when no stream of the range weighs below 0.
 
 // Words a move space needs for NBLOCK blocks and NSTREAM streams:
-// 4*NSTREAM + 23*NBLOCK + NBLOCK/64 + 52, and beyond them what room there is
-// for the windows of the records (3*(NBLOCK+1) words a place, up to 16).
+// 10*NSTREAM + 28*NBLOCK + NBLOCK/64 + 3*(NBLOCK/32) + 2*(NBLOCK/512) + 70,
+// and beyond them what room there is for the windows of the records
+// (3*(NBLOCK+1) words a place, up to 16).
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
 
 // TEARMS: prepares the move space of the range LO..HI.

@@ -16,6 +16,7 @@ struct TearStats {
   std::int64_t joins = 0;    // blocks joined to a cluster
   std::int64_t skipped = 0;  // joins that an early stop of the walk left out
   std::int64_t stops = 0;    // walks stopped early
+  std::int64_t lookAheads = 0;  // attempts whose unproven fronts were looked at
   // One entry per move: the range length, the position of the block moved
   // (relative to the range start, 0-based) and the direction (1 forward).
   struct Move {

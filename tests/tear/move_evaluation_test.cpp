@@ -439,9 +439,10 @@ TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
   }
 #if defined(FLOSEQ_TEAR_STATS) && defined(FLOSEQ_TEAR_STOP_COST)
   const TearStats& st = tearStats();
-  std::printf("walks %lld, stopped early %lld, joins %lld, skipped %lld\n",
+  std::printf("walks %lld, stopped early %lld, joins %lld, skipped %lld, looked ahead %lld\n",
               static_cast<long long>(st.calls), static_cast<long long>(st.stops),
-              static_cast<long long>(st.joins), static_cast<long long>(st.skipped));
+              static_cast<long long>(st.joins), static_cast<long long>(st.skipped),
+              static_cast<long long>(st.lookAheads));
   EXPECT_GT(2 * st.stops, st.calls);
 #endif
 }
