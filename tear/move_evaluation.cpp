@@ -105,9 +105,9 @@ constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
 // unchanged), it stops at S.  Weights must not be negative for this.
 //
 // Most fronts that fail FAR do so falsely: FAR pairs the largest rise beyond
-// the window with the best place anywhere there.  So with windows a check
-// that fails by its bounds alone lists the fronts that failed, and the walk
-// may look ahead instead of waiting: it lets the blocks of the record's run
+// the window with the best place anywhere there.  So once a range keeps its
+// windows (see hAhead), a check that fails by its bounds alone lists the
+// fronts that failed, and the walk may look ahead instead of waiting: it lets the blocks of the record's run
 // from E+1 on join in turn, on paper, and sums the values of the places
 // beyond each listed front exactly.  When no listed front takes a place, the
 // walk stops at E.  For this a record keeps the join log of its run:
@@ -189,7 +189,10 @@ enum : Int {
   hPend = 32,    // since the space was filled: joins made while a stop waited
   hMade,         //   for its front, all joins of walks that could stop, and
   hSeen,         //   the windows of n walks seen
-  hWords = 35
+  hAhead = 35,   // 1 once the windows are kept: records keep join logs, and
+                 //   attempts look ahead
+  hWinAt = 36,   // where the window rows begin (the space's need + 1)
+  hWords = 37
 };
 // The most places a record keeps ahead of a front.
 constexpr Int kMaxWindow = 16;
@@ -210,9 +213,7 @@ struct Space {
   Int* smc(Int b) const { return far(b) + nb + 1; }
   Int* beta(Int b) const { return far(b) + 2 * nb + 2; }
   Int* base(Int b) const { return far(b) + 3 * nb + 3; }
-  Int* window(Int b) const {
-    return w.at(moveSpaceNeed(nb, ns) + 1) + b * w[hWin] * (nb + 1);
-  }
+  Int* window(Int b) const { return w.at(w[hWinAt]) + b * w[hWin] * (nb + 1); }
   // By coordinate, 0 between attempts: how much more candidate and blocker
   // weight the cluster of a walk gives the blocks ahead than the recorded
   // cluster does (nb+1 words each).
@@ -723,6 +724,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   View1<Int> recLog(&gain), recFrom(&gain), newLog(&gain), newFrom(&gain);
   Int logTop = 0;
   const Int W = stopping ? sp->w[hWin] : 0;
+  // Whether records keep join logs and attempts look ahead.
+  const bool ahead = W > 0 && sp->w[hAhead] == 1;
   // With them BW only grows, and the blockers are also kept as bits, so
   // that a slide to the next blocker reads a word at a time.
   std::uint64_t* blockerBits = byRanges ? sp->blockers() : nullptr;
@@ -732,14 +735,19 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     newSMC = View1<Int>(sp->smc(scratch));
     newBeta = View1<Int>(sp->beta(scratch));
     newWin = sp->window(scratch);
-    newLog = View1<Int>(sp->joinLog(scratch)), newFrom = View1<Int>(sp->logFrom(scratch));
+    if (ahead) {
+      newLog = View1<Int>(sp->joinLog(scratch));
+      newFrom = View1<Int>(sp->logFrom(scratch));
+    }
     if (sp->dir(d, dValid)) {
       recFar = View1<Int>(sp->far(sp->dir(d, dBuf)));
       recSMC = View1<Int>(sp->smc(sp->dir(d, dBuf)));
       recBeta = View1<Int>(sp->beta(sp->dir(d, dBuf)));
       recWin = sp->window(sp->dir(d, dBuf));
-      recLog = View1<Int>(sp->joinLog(sp->dir(d, dBuf)));
-      recFrom = View1<Int>(sp->logFrom(sp->dir(d, dBuf)));
+      if (ahead) {
+        recLog = View1<Int>(sp->joinLog(sp->dir(d, dBuf)));
+        recFrom = View1<Int>(sp->logFrom(sp->dir(d, dBuf)));
+      }
       nextTry = sp->dir(d, dE0) > sp->dir(d, dMatch) - 1 ? sp->dir(d, dE0)
                                                           : sp->dir(d, dMatch) - 1;
     }
@@ -814,13 +822,10 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     for (Int u = e0 + 1; u <= front; ++u)
       if (CW[u] != -1) differ(blockAt(u), -1);
     const Int failed =
-        proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict, W > 0);
+        proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict, ahead);
     if (failed == 0) return true;
     if (proof.listedAll && failed - front >= kAheadMin &&
         kAheadShare * (failed - front) >= n - front + 16 * proof.nUnproven) {
-      // (Counted as joins made while a stop waited: the windows shorten
-      // these as well.)
-      sp->w[hPend] += failed - front, sp->w[hMade] += failed - front;
       FLOSEQ_TEAR_STAT(++ts.lookAheads;)
       takenAt = lookAhead(proof, front, n, strict, CW, BW, View1<const Int>(recLog),
                           View1<const Int>(recFrom), *sp);
@@ -847,7 +852,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     ++joins;
     // Join the newest block: only blocks ahead of the cluster matter.  In a
     // last run with windows the entries that add something are logged.
-    const bool logging = W > 0 && quietFrom != 0;
+    const bool logging = ahead && quietFrom != 0;
     if (logging) newFrom[E] = logTop;
     for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
       const Int u = at(B.block(j)), w = B.weight(j);
@@ -984,7 +989,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (W > 0 && stopFront > e0)
         std::memcpy(recWin + e0 * W, newWin + e0 * W,
                     static_cast<std::size_t>((stopFront - e0) * W) * sizeof(Int));
-      if (W > 0) {
+      if (ahead) {
         // This walk's own log goes right before the record's log beyond
         // stopFront, which is first moved to the end of its buffer when
         // there is no room before it (each stream is logged at most once,
@@ -1036,8 +1041,11 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       // where many joins are made while a stop waits for its front, which is
       // what they shorten.  When after eight windows of n walks fewer than
       // 2 in 5 joins were made so, they are given up for the range.
-      if (++sp->w[hSeen] == 8 && sp->w[hWin] > 0 && 5 * sp->w[hPend] < 2 * sp->w[hMade]) {
-        sp->w[hWin] = 0;
+      // Where they are kept, the look ahead starts, with new records that
+      // keep their join logs.
+      if (++sp->w[hSeen] == 8 && sp->w[hWin] > 0) {
+        if (5 * sp->w[hPend] < 2 * sp->w[hMade]) sp->w[hWin] = 0;
+        else sp->w[hAhead] = 1;
         sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
       }
       if (sp->w[hGrace] > 0) {
@@ -1181,6 +1189,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   Space sp(ISPACE);
   sp.dir(0, dBuf) = 0;
   sp.dir(1, dBuf) = 1;
+  w[hWinAt] = moveSpaceNeed(NBLOCK, NSTREAM) + 1;
   View1<const Int> order(iwb1), EF(iefrst), EC(iecnt), EL(ielist), IF(iwb5), IC(iwb6),
       IL(lpcnt), SB(sblk), DB(dblk), W(iwgts);
   View1<Int> outPairs(sp.outPairs()), inPairs(sp.inPairs());
@@ -1206,6 +1215,9 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   // The records' windows take what room there is beyond the space's need.
   const Int room = (LSPACE - moveSpaceNeed(NBLOCK, NSTREAM)) / (3 * (NBLOCK + 1));
   w[hWin] = room < kMaxWindow ? room : kMaxWindow;
+  // (Where the stop is never judged, as in the test build, the windows are
+  // kept from the start.)
+  w[hAhead] = kStopShare == 0 && w[hWin] > 0 ? 1 : 0;
   w[hReady] = signOk ? 2 : 1;
   w[hGrace] = 1;
   READY = 1;

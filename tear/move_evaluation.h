@@ -118,7 +118,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 // The early stop is only used when no stream of the range weighs below 0.
 
 // Words a move space needs for NBLOCK blocks and NSTREAM streams:
-// 10*NSTREAM + 28*NBLOCK + NBLOCK/64 + 3*(NBLOCK/32) + 2*(NBLOCK/512) + 70,
+// 10*NSTREAM + 28*NBLOCK + NBLOCK/64 + 3*(NBLOCK/32) + 2*(NBLOCK/512) + 72,
 // and beyond them what room there is for the windows of the records
 // (3*(NBLOCK+1) words a place, up to 16).
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM);
