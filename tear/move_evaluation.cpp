@@ -107,14 +107,14 @@ constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
 // Most fronts that fail FAR do so falsely: FAR pairs the largest rise beyond
 // the window with the best place anywhere there.  So once a range keeps its
 // windows (see hAhead), a check that fails by its bounds alone lists the
-// fronts that failed, and the walk may look ahead instead of waiting: it lets the blocks of the record's run
-// from E+1 on join in turn, on paper, and sums the values of the places
-// beyond each listed front exactly.  When no listed front takes a place, the
-// walk stops at E.  For this a record keeps the join log of its run:
-// for each coordinate u, what the block that joined at u added to a(v) at
-// each v > u.  These additions depend only on the blocks from e0+1 on, which
-// stand where they stood, so a walk that stops carries the log beyond its
-// stop over as it is.
+// fronts that failed, and the walk may look ahead instead of waiting: it
+// lets the blocks of the record's run from E+1 on join in turn, on paper,
+// and sums the values of the places beyond each listed front exactly.  When
+// no listed front takes a place, the walk stops at E.  For this a record
+// keeps the join log of its run: for each coordinate u, what the block that
+// joined at u added to a(v) at each v > u.  These additions depend only on
+// the blocks from e0+1 on, which stand where they stood, so a walk that
+// stops carries the log beyond its stop over as it is.
 //
 // A walk that stops has proven bounds for its own last run: its own values
 // up to the stop, beyond it the recorded ones with the differences added
@@ -720,7 +720,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       recBeta(&gain), newFar(&gain), newSMC(&gain), newBeta(&gain);
   Int *recWin = nullptr, *newWin = nullptr;
   // The join logs of the record and of this walk's last run so far (logTop
-  // words), kept with windows.
+  // words), kept where the look ahead is on.
   View1<Int> recLog(&gain), recFrom(&gain), newLog(&gain), newFrom(&gain);
   Int logTop = 0;
   const Int W = stopping ? sp->w[hWin] : 0;
@@ -784,7 +784,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
   Int takenAt = 0;
   // Whether the rest of the walk, from front E on, is its last run.  When it
   // is not, passFrom is the first front from which on every front passed
-  // (kNone when none can).
+  // (kNone when none can).  (Kept inline, as insert is.)
   auto lastRun = [&](Int& passFrom) __attribute__((always_inline)) -> bool {
     passFrom = kNone;
     const Int last = sp->dir(d, dEnd);
