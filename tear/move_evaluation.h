@@ -103,8 +103,8 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //     places in a window ahead (as many as the room beyond the space's need
 //     allows, up to 16) and a bound on those beyond, the blocker weight of
 //     each of its blocks, the blocks of its cluster where that run began,
-//     and (with windows) the log of what each block of that run added, when
-//     it joined, to the blocks ahead of it.  A later walk whose blocks ahead
+//     and (once the range keeps its windows) the log of what each block of
+//     that run added, when it joined, to the blocks ahead of it.  A later walk whose blocks ahead
 //     still stand where they stood in the record proves from it, when it
 //     can, that the rest of its own walk is such a last run (where the
 //     record's bounds do not suffice, by letting the run's blocks join on

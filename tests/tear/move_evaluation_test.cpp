@@ -388,8 +388,10 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
 // cluster often differs from the recorded one just at the front where the
 // recorded run began.  The rounds give the space room for record windows of
 // 0, 1, 3 and 16 places in turn.  In the eager build (test_tear_eager) the
-// cost gate of the early stop is open, so that nearly every walk that has a
-// record tries it; there the test also demands that most walks stopped.
+// cost gates of the early stop and of its look ahead are open, so that
+// nearly every walk that has a record tries it, and most attempts whose
+// bounds fail look ahead; there the test also demands that most walks
+// stopped.
 TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
   std::mt19937_64 rng(4242);
   const int kDense = 1600;
