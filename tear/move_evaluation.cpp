@@ -196,6 +196,9 @@ enum : Int {
 };
 // The most places a record keeps ahead of a front.
 constexpr Int kMaxWindow = 16;
+// The look ahead sums places by runs of kRun coordinates and by spans of
+// 2^kSpanBits runs (see lookAhead).
+constexpr Int kRunBits = 5, kRun = Int{1} << kRunBits, kSpanBits = 4;
 
 struct Space {
   View1<Int> w;
@@ -244,16 +247,18 @@ struct Space {
   Int* unproven() const { return listed() + nb + 1; }
   Int* aheadAdd() const { return unproven() + nb + 1; }
   Int* runSum() const { return aheadAdd() + nb + 1; }
-  Int* runTop() const { return runSum() + nb / 32 + 2; }
-  Int* runLoose() const { return runTop() + nb / 32 + 2; }
-  Int* spanSum() const { return runLoose() + nb / 32 + 2; }
-  Int* spanTop() const { return spanSum() + nb / 512 + 2; }
+  Int* runTop() const { return runSum() + (nb >> kRunBits) + 2; }
+  Int* runLoose() const { return runTop() + (nb >> kRunBits) + 2; }
+  Int* spanSum() const { return runLoose() + (nb >> kRunBits) + 2; }
+  Int* spanTop() const { return spanSum() + (nb >> (kRunBits + kSpanBits)) + 2; }
   // Buffer b's join log (see the early stop), 2*ns words: for each
   // coordinate u of its run in turn, the entries of the block that joined
   // at u whose other end stands beyond u, as (that coordinate, what the
   // entry adds to a there) pairs; and by coordinate where those of u begin
   // (nb+2 words, fronts 1..nb+1).
-  Int* joinLog(Int b) const { return spanTop() + nb / 512 + 2 + b * (2 * ns + nb + 2); }
+  Int* joinLog(Int b) const {
+    return spanTop() + (nb >> (kRunBits + kSpanBits)) + 2 + b * (2 * ns + nb + 2);
+  }
   Int* logFrom(Int b) const { return joinLog(b) + 2 * ns; }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
@@ -463,7 +468,6 @@ struct RunProof {
 // out a place taken.  A place worth exactly 0 at a front marks it in
 // PROOF.foundZero as one that fails under tie rule 1 or 2, as a bound of 0
 // does.  AHEAD is 0 again on return.
-constexpr Int kRunBits = 5, kRun = Int{1} << kRunBits, kSpanBits = 4;
 [[gnu::noinline]] Int lookAhead(RunProof& proof, Int front, Int n, bool strict, View1<Int> CW,
                                 View1<Int> BW, View1<const Int> log, View1<const Int> from,
                                 const Space& sp) {
@@ -1170,8 +1174,8 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
   return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1) + NBLOCK +
-         NBLOCK / 64 + 2 + 4 * (NBLOCK + 1) + 2 * (NBLOCK + 1) + 3 * (NBLOCK / 32 + 2) +
-         2 * (NBLOCK / 512 + 2) + 3 * (2 * NSTREAM + NBLOCK + 2);
+         NBLOCK / 64 + 2 + 4 * (NBLOCK + 1) + 2 * (NBLOCK + 1) + 3 * ((NBLOCK >> kRunBits) + 2) +
+         2 * ((NBLOCK >> (kRunBits + kSpanBits)) + 2) + 3 * (2 * NSTREAM + NBLOCK + 2);
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
