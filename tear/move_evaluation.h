@@ -104,12 +104,12 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
 //     allows, up to 16) and a bound on those beyond, the blocker weight of
 //     each of its blocks, the blocks of its cluster where that run began,
 //     and (once the range keeps its windows) the log of what each block of
-//     that run added, when it joined, to the blocks ahead of it.  A later walk whose blocks ahead
-//     still stand where they stood in the record proves from it, when it
-//     can, that the rest of its own walk is such a last run (where the
-//     record's bounds do not suffice, by letting the run's blocks join on
-//     paper from the log), and stops with the same order, positions and
-//     gain (see move_evaluation.cpp);
+//     that run added, when it joined, to the blocks ahead of it.  A later
+//     walk whose blocks ahead still stand where they stood in the record
+//     proves from it, when it can, that the rest of its own walk is such a
+//     last run (where the record's bounds do not suffice, by letting the
+//     run's blocks join on paper from the log), and stops with the same
+//     order, positions and gain (see move_evaluation.cpp);
 //   - which positions of the working order still hold the recorded blocks:
 //     every move through the space keeps this up to date.
 // State between calls therefore lives in the space: it is valid for the
