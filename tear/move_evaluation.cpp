@@ -145,9 +145,9 @@ constexpr Int kStopShare = FLOSEQ_TEAR_STOP_SHARE;
 // kMaxUnproven fronts, the highest of them F, checks those fronts exactly by
 // looking ahead (see lookAhead) instead of waiting for F+1, when F is at
 // least FLOSEQ_TEAR_AHEAD_MIN fronts ahead and FLOSEQ_TEAR_AHEAD_SHARE * (F
-// - E) is at least n - E + 16 * (the fronts to check): the look ahead sums
-// the places beyond E once and looks at each of those fronts, the wait
-// makes F - E joins.  (The test build opens both gates.)
+// - E) is at least n - E + kAheadPerFront * (the fronts to check): the look
+// ahead sums the places beyond E once and looks at each of those fronts,
+// the wait makes F - E joins.  (The test build opens both gates.)
 #ifndef FLOSEQ_TEAR_AHEAD_MIN
 #define FLOSEQ_TEAR_AHEAD_MIN 16
 #endif
@@ -156,6 +156,7 @@ constexpr Int kStopShare = FLOSEQ_TEAR_STOP_SHARE;
 #endif
 constexpr Int kAheadMin = FLOSEQ_TEAR_AHEAD_MIN;
 constexpr Int kAheadShare = FLOSEQ_TEAR_AHEAD_SHARE;
+constexpr Int kAheadPerFront = 16;
 constexpr Int kMaxUnproven = 256;
 // A stream entry looked up costs about as much as clearing this many
 // coordinates of both weight arrays at once.
@@ -784,13 +785,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     proof.W = W, proof.n = n;
   }
   const bool strict = rule == 1 || rule == 2;
-  // The front at which a look ahead found a place taken (0: none).
-  Int takenAt = 0;
   // Whether the rest of the walk, from front E on, is its last run.  When it
   // is not, passFrom is the first front from which on every front passed
-  // (kNone when none can).  (Kept inline, as insert is.)
-  auto lastRun = [&](Int& passFrom) __attribute__((always_inline)) -> bool {
+  // (kNone when none can), and takenAt the front at which a look ahead found
+  // a place taken (0: none).  (Kept inline, as insert is.)
+  auto lastRun = [&](Int& passFrom, Int& takenAt) __attribute__((always_inline)) -> bool {
     passFrom = kNone;
+    takenAt = 0;
     const Int last = sp->dir(d, dEnd);
     const Int e0 = sp->dir(d, dE0), recBase = sp->dir(d, dNBase);
     // (A record whose run has changed since is of no use.)
@@ -829,7 +830,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
         proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict, ahead);
     if (failed == 0) return true;
     if (proof.listedAll && failed - front >= kAheadMin &&
-        kAheadShare * (failed - front) >= n - front + 16 * proof.nUnproven) {
+        kAheadShare * (failed - front) >= n - front + kAheadPerFront * proof.nUnproven) {
       FLOSEQ_TEAR_STAT(++ts.lookAheads;)
       takenAt = lookAhead(proof, front, n, strict, CW, BW, View1<const Int>(recLog),
                           View1<const Int>(recFrom), *sp);
@@ -881,9 +882,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       sp->w[hPend] += joins - pendSince;
     } else if (stopping && stopAt == 0 && nextTry != 0 && E >= nextTry && tries < 4) {
       ++tries;
-      Int passFrom;
-      takenAt = 0;
-      stop = lastRun(passFrom);
+      Int passFrom, takenAt;
+      stop = lastRun(passFrom, takenAt);
       if (!stop && passFrom != kNone) stopAt = passFrom, pendSince = joins;
       nextTry = E + 1 + (n - E) / 4;
       // (A place the look ahead found taken will be taken there.)
