@@ -4,6 +4,7 @@
 
 #include "engine/group_driver.h"
 #include "engine/work_gaps.h"
+#include "engine/work_need.h"
 
 namespace floseq {
 
@@ -82,8 +83,8 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
             void* HOOKCX) {
   const Int NB = NBLOCK;
   const Int NS = NSTREAM;
-  const Int need = 11 * NB + 7 * NS;
-  if (need > LWORK) {
+  const Int need = workNeed(NB, NS);
+  if (need > LWORK || need == kNeedTooLarge) {
     NWNEED = need;
     return;
   }

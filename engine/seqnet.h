@@ -93,7 +93,9 @@
 //                     (a move that made the tears heavier) is written at
 //                     every level.
 //   NWNEED  (out)     0 when IWORK sufficed; otherwise 11*NBLOCK + 7*NSTREAM,
-//                     the number of words needed.
+//                     the number of words needed, or the largest Int when
+//                     that sum does not fit 64 bits (workNeed,
+//                     engine/work_need.h): then no IWORK can suffice.
 //
 // When IWORK is too small, NWNEED receives the size needed and nothing else
 // is touched. Otherwise, on return with NWNEED = 0 the caller may rely on:

@@ -11,6 +11,10 @@
 //   - the report begins with its summary line, a second call gives the same
 //     report and diagnostics, and no diagnostics are written at diag 0;
 //   - to_json is valid JSON (strict UTF-8) with the right counts.
+// The same bytes then drive one call of the C entry floseq_seqnet with
+// counts of any size (negative, huge, overflowing the work need), null
+// pointers and bad entries: it must return 0 or -1..-22 and never crash, and
+// a call that returns 0 must leave a sound order and groups.
 //
 // Layout: byte 0 the number of blocks (1 + b % 40); bytes 1..6 choose
 // init_option, stream_weight, loop_weight, max_loop, search and diag from
@@ -20,6 +24,7 @@
 // the first stream that names it with the high bit of its class set.
 #include <floseq/floseq.h>
 #include <floseq/json.h>
+#include <floseq/seqnet.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +108,62 @@ void checkResult(const std::vector<floseq::Stream>& streams, const floseq::Optio
           doc["counts"]["tears"] == r.tears.size());
 }
 
+// The C entry.  Bytes 0..2 choose NBLOCK, NSTREAM and LWORK from tables
+// (LWORK never more than the words really there); bytes 3..5 give 22 bits,
+// bit i-1 making argument i a null pointer when the byte 6 has bit 1 set;
+// the rest of the bytes give the SBLK and DBLK entries (a few out of
+// range) and a shuffle of IORDB.
+const std::int64_t kCount[] = {0, 1, 2, 3, 5, 8, 20, 40, -1, INT64_MIN, INT64_MAX,
+                               INT64_MAX / 11 + 1, INT64_MAX / 7, INT64_MAX / 18};
+constexpr std::int64_t kBlockRoom = 40, kStreamRoom = 40;
+constexpr std::int64_t kWorkRoom = 11 * kBlockRoom + 7 * kStreamRoom;
+
+void fuzzCEntry(const std::uint8_t* data, std::size_t size) {
+  std::int64_t nblock = pick(kCount, data[0]), nstream = pick(kCount, data[1]);
+  // Counts past the arrays' room must be turned away by the work need.
+  const bool fits = nblock <= kBlockRoom && nstream <= kStreamRoom;
+  const std::int64_t need = fits && nblock >= 0 && nstream >= 0 ? 11 * nblock + 7 * nstream : 0;
+  const std::int64_t kLwork[] = {need, need - 1, kWorkRoom, 0, -1, need + 100};
+  std::int64_t lwork = pick(kLwork, data[2]);
+  if (lwork > kWorkRoom) lwork = kWorkRoom;
+  const std::uint32_t nulls = (data[6] & 2) ? (data[3] | data[4] << 8 | (data[5] & 0x3f) << 16) : 0;
+
+  std::vector<std::int64_t> sblk(kStreamRoom), dblk(kStreamRoom), wgt(kStreamRoom, 3);
+  std::vector<std::int64_t> sd(2 * kStreamRoom, 0x2020202020202020), bd(2 * kBlockRoom, 0x2020202020202020);
+  std::vector<std::int64_t> param{1, 1, 1, 10000, 6}, utear{1, -2, 0}, work(kWorkRoom);
+  std::vector<std::int64_t> order(kBlockRoom), map(kBlockRoom), bpos(kBlockRoom + 1, 0);
+  const std::int64_t nb = nblock > 0 && nblock <= kBlockRoom ? nblock : 0;
+  std::size_t i = 7;
+  const auto next = [&]() -> std::uint8_t { return i < size ? data[i++] : 0; };
+  for (std::int64_t m = 0; m < kStreamRoom; ++m) {
+    const std::uint8_t a = next(), b = next();
+    sblk[m] = a == 255 ? nb + 1 : a % (nb + 1);
+    dblk[m] = b == 255 ? -1 : b % (nb + 1);
+  }
+  for (std::int64_t p = 0; p < nb; ++p) order[p] = p + 1;
+  for (std::int64_t p = nb - 1; p > 0; --p) std::swap(order[p], order[next() % (p + 1)]);
+  if (nb > 1 && next() == 255) order[0] = order[1];
+  bpos[0] = 1;
+  std::int64_t nutear = 3, nwbnam = 2, ilo = 1, ihi = nb, ngroup = 0, idgchn = 99, idiag = 0;
+  std::int64_t nwneed = -7;
+  const auto arg = [&](int k, auto* p) { return (nulls >> (k - 1) & 1) ? nullptr : p; };
+  const std::int64_t info = floseq_seqnet(
+      arg(1, &nblock), arg(2, &nstream), arg(3, sblk.data()), arg(4, dblk.data()),
+      arg(5, wgt.data()), arg(6, param.data()), arg(7, &nutear), arg(8, utear.data()),
+      arg(9, sd.data()), arg(10, bd.data()), arg(11, &nwbnam), arg(12, &lwork),
+      arg(13, work.data()), arg(14, &ilo), arg(15, &ihi), arg(16, order.data()),
+      arg(17, map.data()), arg(18, &ngroup), arg(19, bpos.data()), arg(20, &idgchn),
+      arg(21, &idiag), arg(22, &nwneed));
+  require(info <= 0 && info >= -22);
+  if (info != 0) return;
+  require(nwneed == 0 && ngroup >= 0 && ngroup <= nb);
+  std::vector<bool> seen(static_cast<std::size_t>(nb) + 1, false);
+  for (std::int64_t p = 0; p < nb; ++p) {
+    require(order[p] >= 1 && order[p] <= nb && !seen[order[p]] && map[order[p] - 1] == p + 1);
+    seen[order[p]] = true;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -146,5 +207,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::invalid_argument& e) {
     require(std::string(e.what()).rfind("floseq: ", 0) == 0);
   }
+  fuzzCEntry(data, size);
   return 0;
 }

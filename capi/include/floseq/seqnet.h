@@ -54,14 +54,42 @@
  *   idiag   (in)     Diagnostic level: 0 no traces, 1..9 more and more. (A
  *                    move that made the tears heavier is traced at every
  *                    level.)
- *   nwneed  (out)    0 when IWORK sufficed; otherwise 11*NBLOCK + 7*NSTREAM,
- *                    and nothing else was touched.
+ *   nwneed  (out)    0 on success; the words IWORK needs when the return
+ *                    value is -12, INT64_MAX when it is -1 or -2 for a work
+ *                    need that does not fit 64 bits (see below).
  *
  * The tear streams of group g are the streams with both blocks whose source
  * stands at or after their destination and inside IBPOS(g)..IBPOS(g+1)-1.
  *
- * Not checked: every non-zero SBLK and DBLK entry lies in 1..NBLOCK, IORDB
- * holds every block once, 1 <= ILO and IHI <= NBLOCK.
+ * Return value (INFO), as in LAPACK:
+ *    0   success: the arrays hold the result, NWNEED is 0.
+ *   -i   argument i (1..22, in the order above) is bad; the engine was not
+ *        called and nothing but NWNEED (for -1, -2 and -12) was written
+ *        (IWORK may have been used as scratch). Argument i is bad when it
+ *        is a null pointer where the call must read or write (a number, or
+ *        an array of more than 0 entries: SDNAME when NSTREAM > 0, BDNAME,
+ *        IORDB and IMAP when NBLOCK > 0, IWORK when 11*NBLOCK + 7*NSTREAM >
+ *        0; IBPOS always), or when its value is out of range:
+ *          -1, -2, -7  NBLOCK, NSTREAM, NUTEAR below 0;
+ *          -3, -4      an SBLK or DBLK entry outside 0..NBLOCK;
+ *          -11         NWBNAM below 2;
+ *          -12         LWORK below 0, or below 11*NBLOCK + 7*NSTREAM: then
+ *                      NWNEED receives that number;
+ *          -14         ILO below 1 or above NBLOCK+1;
+ *          -15         IHI above NBLOCK or below ILO-1;
+ *          -16         IORDB does not hold every block 1..NBLOCK once.
+ *        When 11*NBLOCK + 7*NSTREAM is INT64_MAX or more, no work array
+ *        can do: -1 when 11*NBLOCK alone does not fit, otherwise -2, with
+ *        NWNEED = INT64_MAX (the sum is never wrapped). The checks run in
+ *        argument order on the null pointers and the numbers, then on the
+ *        work need (-1, -2, -12), then on the entries of SBLK, DBLK and
+ *        IORDB (-3, -4, -16); the first that fails is returned.
+ *
+ * Not checked: IBPOS has room for NBLOCK+1 entries, every array is as long
+ * as given above, IPARAM has 5 entries.
+ *
+ * floseq_version returns the version of floseq, as "floseq --version" shows
+ * it ("1.0.0"), in static storage.
  */
 #ifndef FLOSEQ_SEQNET_H
 #define FLOSEQ_SEQNET_H
@@ -72,13 +100,15 @@
 extern "C" {
 #endif
 
-void floseq_seqnet(const int64_t* nblock, const int64_t* nstream, const int64_t* sblk,
-                   const int64_t* dblk, const int64_t* iwgt, const int64_t* iparam,
-                   const int64_t* nutear, const int64_t* iutear, const int64_t* sdname,
-                   const int64_t* bdname, const int64_t* nwbnam, const int64_t* lwork,
-                   int64_t* iwork, const int64_t* ilo, const int64_t* ihi, int64_t* iordb,
-                   int64_t* imap, int64_t* ngroup, int64_t* ibpos, const int64_t* idgchn,
-                   const int64_t* idiag, int64_t* nwneed);
+int64_t floseq_seqnet(const int64_t* nblock, const int64_t* nstream, const int64_t* sblk,
+                      const int64_t* dblk, const int64_t* iwgt, const int64_t* iparam,
+                      const int64_t* nutear, const int64_t* iutear, const int64_t* sdname,
+                      const int64_t* bdname, const int64_t* nwbnam, const int64_t* lwork,
+                      int64_t* iwork, const int64_t* ilo, const int64_t* ihi, int64_t* iordb,
+                      int64_t* imap, int64_t* ngroup, int64_t* ibpos, const int64_t* idgchn,
+                      const int64_t* idiag, int64_t* nwneed);
+
+const char* floseq_version(void);
 
 #ifdef __cplusplus
 }
