@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "api/capture.h"
 #include "api/file_result.h"
@@ -50,6 +51,10 @@ std::string joined(const std::vector<std::string>& messages, std::size_t from) {
 }  // namespace
 
 Result sequence_file(const std::string& path) {
+  // The system would read the file named by the bytes before the NUL.
+  if (path.find('\0') != std::string::npos) {
+    throw std::invalid_argument("floseq: the input file name holds a NUL byte");
+  }
   auto st = std::make_unique<RunState>();
   const std::string name = fileName(path.c_str());
   std::FILE* in = openInput(name);

@@ -15,6 +15,7 @@ line writes it, ``r.to_json()`` the document of floseq-json.
 
 import operator
 import os
+from collections.abc import Mapping, Set
 
 from ._floseq import Group, Result, Stream, __version__, _sequence, _sequence_file
 
@@ -59,6 +60,10 @@ def _streams(streams):
                         f"tuples, not {type(streams).__name__}") from None
     out = []
     for i, item in enumerate(items):
+        if isinstance(item, (Mapping, Set)):
+            kind = "mapping" if isinstance(item, Mapping) else "set"
+            raise TypeError(f"stream {i}: expected a (name, source, destination, weight) tuple, "
+                            f"not a {kind} (its order is not that of the fields): {item!r}")
         if isinstance(item, (str, bytes)) or not hasattr(item, "__len__") or len(item) != 4:
             raise TypeError(f"stream {i}: expected a (name, source, destination, weight) tuple, "
                             f"got {item!r}")
@@ -131,12 +136,15 @@ def sequence_file(path):
     are not UTF-8 come back as lone surrogates, as os.fsdecode gives them, and
     the same strings handed to sequence() stand for the same bytes. Raises OSError when
     the file cannot be opened or read and ValueError when it holds more
-    streams or blocks than floseq accepts, with floseq's message.
+    streams or blocks than floseq accepts, with floseq's message, and
+    ValueError, as open() does, when PATH holds a NUL byte.
     """
     try:
         path = os.fsencode(path)
     except TypeError:
         raise TypeError(f"path must be a str or os.PathLike, not {type(path).__name__}") from None
+    if b"\0" in path:
+        raise ValueError(f"path {os.fsdecode(path)!r} holds a NUL byte")
     return _sequence_file(path)
 
 

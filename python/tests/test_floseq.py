@@ -114,6 +114,17 @@ class BadInput(unittest.TestCase):
          " Error opening input file /nonexistent/plant.txt"),
         ("path type", lambda: floseq.sequence_file(3), TypeError,
          "path must be a str or os.PathLike, not int"),
+        # This file exists: the path must not be cut at the NUL and read.
+        ("NUL in path", lambda: floseq.sequence_file(__file__ + "\0/no/such"), ValueError,
+         f"path {__file__ + chr(0) + '/no/such'!r} holds a NUL byte"),
+        ("NUL in bytes path", lambda: floseq.sequence_file(os.fsencode(__file__) + b"\0x"),
+         ValueError, f"path {__file__ + chr(0) + 'x'!r} holds a NUL byte"),
+        ("stream a mapping",
+         lambda: floseq.sequence([{"name": "S1", "source": "A", "destination": "B", "weight": 1}]),
+         TypeError, "stream 0: expected a (name, source, destination, weight) tuple, not a "
+         "mapping (its order is not that of the fields): {'name': 'S1', 'source': 'A', "
+         "'destination': 'B', 'weight': 1}"),
+        ("stream a set", lambda: floseq.sequence([{"S1", "A", "B", "C"}]), TypeError, None),
         ("graph type", lambda: floseq.sequence_graph([("A", "B")]), TypeError, None),
     ]
 

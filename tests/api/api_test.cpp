@@ -204,6 +204,27 @@ TEST(SequenceFile, FailuresThrowTheCommandLinesMessage) {
   }
 }
 
+// A name with a NUL byte is refused whole, never cut at the NUL: the file
+// before it exists here and would be read.
+TEST(SequenceFile, APathHoldingANulByteIsRefused) {
+  const std::filesystem::path p = std::filesystem::temp_directory_path() /
+                                  ("floseq_api_nul_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(p, std::ios::binary) << "s1 a b 1\ns2 b a 1\n";
+  struct Remove {
+    std::filesystem::path p;
+    ~Remove() { std::filesystem::remove(p); }
+  } remove{p};
+  for (const std::string& tail : {std::string("\0/no/such", 9), std::string(1, '\0')}) {
+    EXPECT_THROW(floseq::sequence_file(p.string() + tail), std::invalid_argument);
+  }
+  try {
+    floseq::sequence_file(std::string("a\0b", 3));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "floseq: the input file name holds a NUL byte");
+  }
+}
+
 // Eight threads at once, each on networks of its own, get each network's
 // own answer (the one a single call gives), diagnostics included, through
 // sequence() and through sequence_file().

@@ -185,7 +185,7 @@ class input_error : public std::runtime_error {
 // Result::messages (nothing is printed); Result::diagnostics holds what
 // floseq writes to its diagnostics file, at the file's DIAG level (5 unless
 // an OPTION: line sets it). Throws input_error when floseq would end with
-// status 2 or 5.
+// status 2 or 5, and std::invalid_argument when PATH holds a NUL byte.
 Result sequence_file(const std::string& path);
 
 }  // namespace floseq
