@@ -8,6 +8,7 @@
 
 #include "api/capture.h"
 #include "api/library_run.h"
+#include "api/stoppable.h"
 #include "floseq/floseq.h"
 
 namespace floseq {
@@ -135,6 +136,7 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
     st.diagChannel = kLibraryDiagChannel;
     sequenceRunState(st, options.diag > 0);
   }
+  throwIfStopped();
 
   Result r;
   r.diag = options.diag;

@@ -10,6 +10,7 @@
 #include "api/capture.h"
 #include "api/file_result.h"
 #include "api/library_run.h"
+#include "api/stoppable.h"
 #include "driver/command_line.h"
 #include "driver/report.h"
 #include "driver/run.h"
@@ -73,6 +74,7 @@ Result sequence_file(const std::string& path) {
   files.outName = "STDOUT";
   files.messageLog = &messages;
   const int status = runFloseq(*st, files, writeReport);
+  throwIfStopped();
   if (status == STATUS_CAPACITY) {
     // The capacity messages come last, after those of the reader.
     std::size_t from = messages.size();

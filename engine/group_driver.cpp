@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/progress.h"
+#include "core/stop.h"
 #include "graph/adjacency.h"
 #include "graph/loop_count.h"
 #include "graph/partition.h"
@@ -95,6 +96,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
     const Int IGHI = IBPOS[g + 1] - 1;
     const Int NGBLK = IGHI - IGLO + 1;
     if (NGBLK < 2) continue;
+    if (stopRequested()) return;
     noteGroup(g);
 
     // 5.1 Parallel streams: the highest-numbered stream of each set joining
@@ -187,9 +189,11 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
       const Int ISLO = IGLO + ISUBR[r] - 1;
       const Int ISHI = r < NSUBR ? IGLO + ISUBR[r + 1] - 2 : IGHI;
       if (ISHI <= ISLO) continue;
+      if (stopRequested()) return;
       TEARSR(NBLOCK, NSTREAM, ISLO, ISHI, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IWGTS_, IWB1, IWB2,
              IEFRST_, IECNT_, IELIST_, IWB5, IWB6, LPCNT_, IWB7, IPARAM_, IWS3_, IWS4, SDNAME,
              BDNAME, NWBNAM, IWB8, IWB9, IWB10, IDGCHN, IDIAG, LSPARE, ISPARE);
+      if (stopRequested()) return;
       if (HOOK != nullptr) {
         HOOK(HOOKCX, NBLOCK, NSTREAM, g, ISLO, ISHI, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IWGTS_);
       }

@@ -137,6 +137,31 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
   if (G > 0) unpoisonWords(IWORK, IND_FREE - 1);
 }
 
+void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
+            const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
+            const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
+            Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
+            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
+            void* HOOKCX, STOPPL STOP, void* STOPCX, Int& ISTOPD) {
+  if (STOP == nullptr) {  // the caller's own stop cell, if any
+    SEQNEX(NBLOCK, NSTREAM, SBLK, DBLK, IWGT, IPARAM, NUTEAR, IUTEAR, SDNAME, BDNAME, NWBNAM,
+           LWORK, IWORK, ILO, IHI, IORDB, IMAP, NGROUP, IBPOS, IDGCHN, IDIAG, NWNEED, HOOK,
+           HOOKCX);
+    ISTOPD = runStop != nullptr && runStop->stopped ? 1 : 0;
+    return;
+  }
+  StopCell cell;
+  cell.poll = STOP;
+  cell.context = STOPCX;
+  {
+    const StopScope scope(cell);
+    SEQNEX(NBLOCK, NSTREAM, SBLK, DBLK, IWGT, IPARAM, NUTEAR, IUTEAR, SDNAME, BDNAME, NWBNAM,
+           LWORK, IWORK, ILO, IHI, IORDB, IMAP, NGROUP, IBPOS, IDGCHN, IDIAG, NWNEED, HOOK,
+           HOOKCX);
+  }
+  ISTOPD = cell.stopped ? 1 : 0;
+}
+
 void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
             const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
             const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,

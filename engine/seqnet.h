@@ -117,6 +117,7 @@
 // 1..NBLOCK, IORDB holds every block once, 1 <= ILO and IHI <= NBLOCK.
 #pragma once
 
+#include "core/stop.h"
 #include "core/types.h"
 #include "engine/group_driver.h"
 
@@ -147,5 +148,29 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
             Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
             Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
             void* HOOKCX);
+
+// SEQNEX with a stop request: the same run, which its caller may stop early.
+//
+// The first 24 arguments are those of SEQNEX above.
+//
+//   STOP    (in)     nullptr, or the routine asked whether to stop (STOPPL,
+//                    core/stop.h), on this thread, at the run's checkpoints:
+//                    at every loop the loop count finds, at every move of
+//                    the tear search and between ranges (so a stop is seen
+//                    within one move).  With nullptr the stop cell the
+//                    calling thread already has (runStop), if any, is asked.
+//   STOPCX  (in)     Context word handed to STOP.
+//   ISTOPD  (out)    0: the run went to its end, and everything SEQNET
+//                    guarantees holds.  1: it was stopped (HOOK is not called
+//                    after that); IORDB still holds every block once with
+//                    IMAP their positions, and the groups in NGROUP and IBPOS
+//                    are those of the network when NWNEED is 0, but the
+//                    order inside them is not a result.
+void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
+            const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,
+            const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
+            Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
+            Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
+            void* HOOKCX, STOPPL STOP, void* STOPCX, Int& ISTOPD);
 
 }  // namespace floseq

@@ -42,6 +42,9 @@ Loaded load() {
       find(h, "Cbc_bestSolution", f.bestSolution, w) &&
       find(h, "Cbc_getBestPossibleObjValue", f.getBestPossibleObjValue, w) &&
       find(h, "Cbc_getObjValue", f.getObjValue, w);
+  f.addCutCallback = reinterpret_cast<decltype(f.addCutCallback)>(dlsym(h, "Cbc_addCutCallback"));
+  f.osiGetNumCols = reinterpret_cast<decltype(f.osiGetNumCols)>(dlsym(h, "Osi_getNumCols"));
+  f.osiCutsAddRowCut = reinterpret_cast<decltype(f.osiCutsAddRowCut)>(dlsym(h, "OsiCuts_addRowCut"));
   return l;
 }
 

@@ -30,6 +30,11 @@ struct CbcLibrary {
   decltype(&Cbc_bestSolution) bestSolution;
   decltype(&Cbc_getBestPossibleObjValue) getBestPossibleObjValue;
   decltype(&Cbc_getObjValue) getObjValue;
+  // Optional (nullptr when the library lacks them): the cut callback with
+  // which a solve left running after a stop is told to end.
+  decltype(&Cbc_addCutCallback) addCutCallback;
+  decltype(&Osi_getNumCols) osiGetNumCols;
+  decltype(&OsiCuts_addRowCut) osiCutsAddRowCut;
 };
 
 // The solver's functions, loaded on the first call (safe from several

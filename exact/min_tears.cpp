@@ -7,7 +7,9 @@
 #include <mutex>
 #include <set>
 
+#include "core/stop.h"
 #include "exact/cbc_library.h"
+#include "exact/solver_turn.h"
 
 namespace floseq {
 namespace {
@@ -179,7 +181,7 @@ Int addShortLoops(const TearGraph& g, const Lists& l, const std::vector<char>& r
   std::vector<Int> comp, size;
   components(g, l, removed, comp, size);
   Int added = 0;
-  for (Int v = 0; v < g.blocks; ++v) {
+  for (Int v = 0; v < g.blocks && !stopRequested(); ++v) {
     if (size[comp[v]] < 2) continue;
     walker.walk(v, removed, comp);
     for (Int k = l.inFirst[v]; k < l.inFirst[v + 1]; ++k) {
@@ -219,7 +221,7 @@ Int packLoops(const TearGraph& g, const Lists& l, const std::vector<char>& remov
   }
   std::vector<char> gone(removed);
   std::vector<Int> comp, size;
-  for (;;) {
+  while (!stopRequested()) {
     for (Int s = 0; s < g.streams(); ++s) {
       if (r[s] <= 0) gone[s] = 1;
     }
@@ -242,6 +244,7 @@ Int packLoops(const TearGraph& g, const Lists& l, const std::vector<char>& remov
     take(loop);
     pool.add(std::move(loop));
   }
+  return total;
 }
 
 Int weightOf(const TearGraph& g, const std::vector<char>& tear) {
@@ -358,7 +361,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
   }
   const int ncol = static_cast<int>(streamOf.size());
   const double inf = std::numeric_limits<double>::max();
-  while (bound < upper && proof.failure.empty()) {
+  while (bound < upper && proof.failure.empty() && !stopRequested()) {
     const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
     if (left <= 0) break;
     const std::vector<Loop>& loops = pool.loops();
@@ -388,11 +391,10 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
       proof.failure = why;
       break;
     }
-    // CBC's solver front end keeps state of its own between calls, so one
-    // solve runs at a time in the process (library calls may run in
-    // several threads at once).
-    static std::mutex solverLock;
-    const std::lock_guard<std::mutex> hold(solverLock);
+    // One solve at a time in the process (library calls may run in several
+    // threads at once); a stop may end the wait for it or for the solver.
+    SolverTurn turn;
+    if (!turn.held()) break;
     const double time = std::chrono::duration<double>(deadline - Clock::now()).count();
     if (time <= 0) break;  // the wait for another thread's solve used it up
     CbcModel cbc{*lib};
@@ -412,7 +414,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
     // time and memory (a fifth of both on a 2000-block group) and gains
     // nothing measurable.
     lib->setParameter(cbc.model, "preprocess", "off");
-    lib->solve(cbc.model);
+    if (!turn.solve(*lib, cbc.model)) break;
     ++proof.rounds;
     const int status = lib->status(cbc.model);
     if (status != 0 && status != 1) {

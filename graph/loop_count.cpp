@@ -1,6 +1,7 @@
 #include "graph/loop_count.h"
 
 #include "core/progress.h"
+#include "core/stop.h"
 
 namespace floseq {
 
@@ -28,7 +29,7 @@ void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* 
       if (scanned[c] < count[c]) {
         const Int v = elist[first[c] + scanned[c]++];
         if (v == s) {
-          if (++found >= MAXLOOP) return;
+          if (++found >= MAXLOOP || stopRequested()) return;
           noteLoops(found);
           // Every block on the path was left by its last scanned edge.
           for (Int q = 1; q <= np; ++q) ++loops[first[path[q]] + scanned[path[q]] - 1];

@@ -1,14 +1,18 @@
 // floseq._floseq: the C++ library for Python. The public functions, their
 // argument checks and sequence_graph are in floseq/__init__.py; this module
-// holds the result types and the calls, which run without the GIL.
+// holds the result types and the calls, which run without the GIL and
+// watch for signals.
 #include <floseq/floseq.h>
 #include <floseq/json.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "core/stop.h"
 
 namespace py = pybind11;
 
@@ -16,6 +20,57 @@ namespace {
 
 using StreamTuple = std::tuple<std::string, std::optional<std::string>, std::optional<std::string>,
                                std::int64_t>;
+
+// The stop cell of a call from Python's main thread: at most every few
+// milliseconds it takes the GIL for a moment and lets Python run the
+// handlers of the signals that came (PyErr_CheckSignals); when a handler
+// raises (KeyboardInterrupt for Ctrl-C) the call stops, and that exception
+// stands, to be raised when the call has returned.  On other threads Python
+// runs no handlers, and nothing is asked.
+class PythonSignals {
+ public:
+  PythonSignals() {
+    const py::module_ threading = py::module_::import("threading");
+    if (threading.attr("current_thread")().is(threading.attr("main_thread")())) {
+      cell_.poll = &PythonSignals::poll;
+      cell_.context = this;
+    }
+  }
+  floseq::StopCell& cell() { return cell_; }
+  // Whether a signal handler raised (its exception is set); with the GIL.
+  bool raised() const { return raised_; }
+
+ private:
+  static constexpr std::chrono::milliseconds kEvery{5};
+  static floseq::Int poll(void* context) {
+    auto* self = static_cast<PythonSignals*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (now < self->next_) return 0;
+    self->next_ = now + kEvery;
+    const PyGILState_STATE gil = PyGILState_Ensure();
+    self->raised_ = PyErr_CheckSignals() != 0;
+    PyGILState_Release(gil);
+    return self->raised_ ? 1 : 0;
+  }
+  floseq::StopCell cell_;
+  std::chrono::steady_clock::time_point next_{};
+  bool raised_ = false;
+};
+
+// Runs CALL without the GIL and with Python's signals watched; returns its
+// result, or raises what a signal handler raised meanwhile.
+template <class Call>
+floseq::Result watchingSignals(Call call) {
+  PythonSignals signals;
+  try {
+    const py::gil_scoped_release released;
+    const floseq::StopScope watched(signals.cell());
+    return call();
+  } catch (const floseq::stopped_error&) {
+    if (signals.raised()) throw py::error_already_set();
+    throw;
+  }
+}
 
 floseq::Result sequence(const std::vector<StreamTuple>& tuples,
                         const std::vector<std::string>& user_tears, std::int64_t init_option,
@@ -37,7 +92,11 @@ floseq::Result sequence(const std::vector<StreamTuple>& tuples,
   o.exact = exact;
   o.exact_seconds = exact_seconds;
   o.user_tears = user_tears;
-  return floseq::sequence(streams, o);
+  return watchingSignals([&] { return floseq::sequence(streams, o); });
+}
+
+floseq::Result sequenceFile(const std::string& path) {
+  return watchingSignals([&] { return floseq::sequence_file(path); });
 }
 
 // Names and texts as Python strings. Bytes that are not UTF-8 (a name read
@@ -147,7 +206,6 @@ PYBIND11_MODULE(_floseq, m) {
   m.def("_sequence", &sequence, py::arg("streams"), py::arg("user_tears"),
         py::arg("init_option"), py::arg("stream_weight"), py::arg("loop_weight"),
         py::arg("max_loop"), py::arg("search"), py::arg("diag"), py::arg("exact"),
-        py::arg("exact_seconds"), py::call_guard<py::gil_scoped_release>());
-  m.def("_sequence_file", &floseq::sequence_file, py::arg("path"),
-        py::call_guard<py::gil_scoped_release>());
+        py::arg("exact_seconds"));
+  m.def("_sequence_file", &sequenceFile, py::arg("path"));
 }

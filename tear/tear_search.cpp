@@ -7,6 +7,7 @@
 
 #include "graph/adjacency.h"
 #include "core/progress.h"
+#include "core/stop.h"
 #include "core/text.h"
 #include "tear/move_evaluation.h"
 #include "tear/redundant_tears.h"
@@ -113,7 +114,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
   const Int search = param[5];
   const SearchRow row = kSearchTable[(search >= 1 && search <= 9 ? search : 5) - 1];
   Int bestWeight = 0;
-  for (Int t = row.firstTrial; t <= row.lastTrial; ++t) {
+  for (Int t = row.firstTrial; t <= row.lastTrial && !stopRequested(); ++t) {
     if (t % 2 == 0) {
       for (Int p = lo; p <= hi; ++p) ord[p] = best[p];
     } else {
@@ -152,12 +153,13 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
         total += gain;
       };
       for (Int p = lo; p <= hi; ++p) snap[p] = ord[p];
-      for (Int p = lo; p <= hi; ++p) move(backward, p);
+      for (Int p = lo; p <= hi && !stopRequested(); ++p) move(backward, p);
       if (IDIAG >= 9) trace("AFTER BACKWARD", 14, IWB1);
       for (Int p = lo; p <= hi; ++p) snap[p] = ord[p];
-      for (Int p = hi; p >= lo; --p) move(forward, p);
+      for (Int p = hi; p >= lo && !stopRequested(); --p) move(forward, p);
       if (IDIAG >= 9) trace("AFTER FORWARD", 13, IWB1);
       weight -= total;
+      if (stopRequested()) break;
       if (total > 0) {
         stall = 0;
       } else if (++stall >= row.stallLimit) {
@@ -172,6 +174,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
 
   // Best order, then the redundant tears.
   for (Int p = lo; p <= hi; ++p) ord[p] = best[p], map[best[p]] = p;
+  if (stopRequested()) return;  // the best order so far, with its positions
   if (IDIAG >= 7) trace("FINAL/BEST", 10, IORDB);
   removeRedundantTears(NBLOCK, NSTREAM, ISLO, ISHI, IORDB, IMAP, ISTAT, SBLK, DBLK, IWGTS,
                        IWB1, IWB2, IEFRST, IECNT, IELIST, IWB5, IWB6, IWS4, IWB8, IWB9, SDNAME,

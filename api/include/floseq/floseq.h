@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,21 @@ class Result {
 //   - an option outside its range (see Options).
 Result sequence(const std::vector<Stream>& streams, const Options& options = {});
 
+// What a call throws when its stop token asked it to stop: before the call,
+// or while it runs (it looks at the token at every move of the tear search,
+// every loop counted, between groups and, in exact tears, every few
+// milliseconds while the solver works). No result is made; what() is
+// "floseq: stopped on request".
+class stopped_error : public std::runtime_error {
+ public:
+  stopped_error() : std::runtime_error("floseq: stopped on request") {}
+};
+
+// sequence() that STOP may end early with stopped_error; otherwise the same
+// result and the same exceptions.
+Result sequence(const std::vector<Stream>& streams, const Options& options,
+                std::stop_token stop);
+
 // A failure to read an input file: the input cannot be opened or read
 // (status 2) or holds more streams or blocks than floseq accepts (4000
 // and 2000 unless it was built with other capacities; status 5). what() is
@@ -187,5 +203,8 @@ class input_error : public std::runtime_error {
 // an OPTION: line sets it). Throws input_error when floseq would end with
 // status 2 or 5, and std::invalid_argument when PATH holds a NUL byte.
 Result sequence_file(const std::string& path);
+
+// sequence_file() that STOP may end early with stopped_error.
+Result sequence_file(const std::string& path, std::stop_token stop);
 
 }  // namespace floseq
