@@ -19,6 +19,7 @@ void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* 
   noteLoopCount(NGBLK);
 
   for (Int i = 1; i <= NGBLK; ++i) {
+    if (stopRequested()) return;
     const Int s = group[i];
     Int np = 1, nv = 1;  // lengths of the path and of the visit stack
     path[1] = visits[1] = s;

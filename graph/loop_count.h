@@ -11,7 +11,9 @@ namespace floseq {
 // make loops of their own, and an edge from a block to itself is a loop of
 // one edge.  The enumeration stops, without telling the caller, when the
 // MAXLOOP-th loop is found; that loop and all later ones are not counted, so
-// at most MAXLOOP-1 loops are counted (none for MAXLOOP <= 1).
+// at most MAXLOOP-1 loops are counted (none for MAXLOOP <= 1).  It stops
+// early, the same way, when the calling thread's stop cell asks it to
+// (core/stop.h; asked before each start block and at every loop found).
 //
 // Loops are found in the order of a plain depth-first walk over paths that
 // pass no block twice: start blocks in the group's calculation order, and

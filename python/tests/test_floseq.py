@@ -9,6 +9,7 @@ networkx (Debian's python3-networkx).
 import json
 import os
 import random
+import signal
 import subprocess
 import sys
 import tempfile
@@ -360,3 +361,56 @@ class Exact(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Interrupt(unittest.TestCase):
+    """Ctrl-C during a long call: a SIGINT this process sends itself (from a
+    thread, after a delay) raises KeyboardInterrupt out of the call. Both
+    calls would run for an hour or more if nothing stopped them.
+
+    Measured from the signal to the exception on the development machine
+    (the time is noted here, not asserted): the search of a 100000-block
+    ring about 20 ms (the loop count of a ring asks between start blocks);
+    exact tears of a random 2000/4000 network, the signal coming while CBC
+    works, 3 to 8 ms. The solve left behind ends on its own within a few
+    seconds; a call after it waits for it, and the process waits for it
+    when it exits."""
+
+    def setUp(self):
+        if signal.getsignal(signal.SIGINT) is not signal.default_int_handler:
+            self.skipTest("SIGINT does not raise KeyboardInterrupt here")
+
+    def interrupt_after(self, delay, call):
+        """Sends SIGINT DELAY seconds into CALL, which must raise KeyboardInterrupt."""
+        def send():
+            time.sleep(delay)
+            os.kill(os.getpid(), signal.SIGINT)
+
+        sender = threading.Thread(target=send)
+        sender.start()
+        try:
+            with self.assertRaises(KeyboardInterrupt):
+                call()
+        finally:
+            sender.join()
+
+    def test_long_search(self):
+        n = 100000
+        ring = [(f"S{i}", f"B{i}", f"B{(i + 1) % n}", 1 + i % 5) for i in range(n)]
+        self.interrupt_after(0.5, lambda: floseq.sequence(ring, search=9))
+
+    def test_long_exact_solve(self):
+        try:
+            floseq.sequence(THREE_LOOP, exact=True)
+        except ValueError as e:
+            if "not built" in str(e):
+                self.skipTest(str(e))
+            raise
+        rnd = random.Random(5)
+        net = [(f"S{i}", f"B{rnd.randrange(2000)}", f"B{rnd.randrange(2000)}",
+                rnd.randrange(1, 100)) for i in range(4000)]
+        # Two seconds in, the loops are packed and the solver is at work.
+        self.interrupt_after(2.0, lambda: floseq.sequence(net, exact=True, exact_seconds=3600))
+        # The next proof waits for the solve left behind, then runs as ever.
+        r = floseq.sequence(Exact.LIGHTER, loop_weight=0, exact=True)
+        self.assertEqual((r.groups[1].tears, r.groups[1].optimal), (["S7", "S9"], True))
