@@ -151,6 +151,9 @@ using TEARHK = void (*)(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, co
 // groups running from the earlier to the later group, and the blocks of
 // each group stand in the order the tear search left (or, for a group whose
 // cuts leave no sub-range of two blocks, the order of the split).
+// When the calling thread's stop cell says stop (core/stop.h; asked before
+// every group and every range, and by LOOPFN and TEARSR), SEQGRP returns at
+// once, without calling HOOK again: IORDB and IMAP then still agree.
 // Preconditions (not checked): every non-zero SBLK/DBLK entry lies in
 // 1..NB; 1 <= ILO, IHI <= NB.  Weights of parallel streams and light weights
 // are summed held at the 64-bit limits, never wrapping.

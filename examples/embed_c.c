@@ -36,11 +36,15 @@ int main(void) {
   int64_t order[NBLOCK] = {1, 2, 3, 4}, map[NBLOCK], bpos[NBLOCK + 1] = {1};
   int64_t ngroup = 0, nwneed = 0, ilo = 1, ihi = NBLOCK;
 
-  floseq_seqnet(&nblock, &nstream, sblk, dblk, wgt, param, &nutear, utear, sdname, bdname,
-                &nwbnam, &lwork, work, &ilo, &ihi, order, map, &ngroup, bpos, &idgchn, &idiag,
-                &nwneed);
-  if (nwneed != 0) {
+  const int64_t info = floseq_seqnet(&nblock, &nstream, sblk, dblk, wgt, param, &nutear, utear,
+                                     sdname, bdname, &nwbnam, &lwork, work, &ilo, &ihi, order,
+                                     map, &ngroup, bpos, &idgchn, &idiag, &nwneed);
+  if (info == -12) {
     fprintf(stderr, "work array too small: %lld words needed\n", (long long)nwneed);
+    return 1;
+  }
+  if (info != 0) {
+    fprintf(stderr, "floseq_seqnet: argument %lld is bad\n", (long long)-info);
     return 1;
   }
 

@@ -112,6 +112,11 @@ namespace floseq {
 // depends only on the range, the streams and IPARAM, never on what the work
 // arrays held on entry.  Nothing is allocated and nothing is kept between
 // calls.
+//
+// Stopping.  Before every trial and every move the calling thread's stop
+// cell is asked (core/stop.h); once it says stop, the search makes no more
+// moves and returns the best order found so far, with IMAP its positions,
+// without putting back redundant tears.
 void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& ISHI,
             Int* IORDB, Int* IMAP, const Int* ISTAT, const Int* SBLK, const Int* DBLK,
             const Int* IWGTS, Int* IWB1, Int* IWB2, Int* IEFRST, Int* IECNT, Int* IELIST,
