@@ -369,8 +369,9 @@ class Interrupt(unittest.TestCase):
     calls would run for an hour or more if nothing stopped them.
 
     Measured from the signal to the exception on the development machine
-    (the time is noted here, not asserted): the search of a 100000-block
-    ring about 20 ms (the loop count of a ring asks between start blocks);
+    (the time is noted here, not asserted): a 100000-block ring about 20 ms
+    in its loop count (asked between start blocks), 2 ms in the moves of its
+    tear search;
     exact tears of a random 2000/4000 network, the signal coming while CBC
     works, 3 to 8 ms. The solve left behind ends on its own within a few
     seconds; a call after it waits for it, and the process waits for it
@@ -397,7 +398,11 @@ class Interrupt(unittest.TestCase):
     def test_long_search(self):
         n = 100000
         ring = [(f"S{i}", f"B{i}", f"B{(i + 1) % n}", 1 + i % 5) for i in range(n)]
-        self.interrupt_after(0.5, lambda: floseq.sequence(ring, search=9))
+        # Half a second in: the loop count (minutes for a ring this size), or
+        # with max_loop 2 (one loop, found at once) the moves of the search.
+        for options in ({}, {"max_loop": 2}):
+            with self.subTest(**options):
+                self.interrupt_after(0.5, lambda: floseq.sequence(ring, search=9, **options))
 
     def test_long_exact_solve(self):
         try:
