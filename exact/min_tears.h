@@ -58,6 +58,11 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   it has passed on entry, only the packing of loops is
 //                   made (milliseconds): INCUMBENT stays, with its bound.
 //
+// When the calling thread's stop cell says stop (core/stop.h; asked between
+// the steps of the packing, before every round and, through SolverTurn,
+// while the solver works), it returns at once with what it has: then TEAR
+// need not be a tear set and nothing in the result is proven.
+//
 // Result: TEAR is a tear set.  When OPTIMAL and LIGHTER, TEAR is the proven
 // lightest set and weighs less than INCUMBENT; otherwise TEAR is INCUMBENT
 // (when one was given and valid) and BOUND is the best lower bound proven in
