@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/stop.h"
 #include "core/text.h"
 #include "driver/network_call.h"
 
@@ -15,6 +16,7 @@ void sequenceRunState(RunState& st, bool diagNames) {
     std::fill(st.BDNAME.begin(), st.BDNAME.end(), packNameWord("    "));
   }
   callEngine(st);
+  if (runStop != nullptr && runStop->stopped) return;  // no result to report
   writeReport(st);
 }
 

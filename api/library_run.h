@@ -28,7 +28,8 @@ inline constexpr Int kLibraryDiagChannel = 10;
 // DIAGNAMES is false, for a call whose diagnostics go nowhere, every
 // diagnostic name is left blank instead), calls the engine once over the
 // whole network and writes the report (and, above DIAG 6, the calculation
-// sequence and dumps), on the channels the caller has set up in ST.
+// sequence and dumps), on the channels the caller has set up in ST; no
+// report when the calling thread's stop cell stopped the engine.
 void sequenceRunState(RunState& st, bool diagNames);
 
 // Fills the groups, order, tears and blocks of R from the sequenced ST, and
