@@ -121,7 +121,9 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
 
     Raises TypeError for arguments of the wrong type and ValueError for bad
     values (an empty name, a user tear naming no stream, an option out of
-    range). The engine runs without the GIL.
+    range). The engine runs without the GIL; on the main thread a signal
+    whose handler raises (Ctrl-C: KeyboardInterrupt) ends the call with that
+    exception within milliseconds.
     """
     return _sequence(_streams(streams), *_options(user_tears, init_option, stream_weight,
                                                   loop_weight, max_loop, search, diag),
@@ -137,7 +139,8 @@ def sequence_file(path):
     the same strings handed to sequence() stand for the same bytes. Raises OSError when
     the file cannot be opened or read and ValueError when it holds more
     streams or blocks than floseq accepts, with floseq's message, and
-    ValueError, as open() does, when PATH holds a NUL byte.
+    ValueError, as open() does, when PATH holds a NUL byte. Ctrl-C ends it as
+    it ends sequence().
     """
     try:
         path = os.fsencode(path)
