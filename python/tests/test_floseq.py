@@ -369,9 +369,10 @@ class Interrupt(unittest.TestCase):
     calls would run for an hour or more if nothing stopped them.
 
     Measured from the signal to the exception on the development machine
-    (the time is noted here, not asserted): a 100000-block ring about 20 ms
-    in its loop count (asked between start blocks), 2 ms in the moves of its
-    tear search;
+    (the time is noted here, not asserted; the machine shared, load 17 to
+    38): a 100000-block ring 20 to 45 ms, in its loop count (asked between
+    start blocks) as in the moves of its tear search (the C++ route takes
+    33 ms on it; a 6000-block ring 2 ms);
     exact tears of a random 2000/4000 network, the signal coming while CBC
     works, 3 to 8 ms. The solve left behind ends on its own within a few
     seconds; a call after it waits for it, and the process waits for it
