@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/stream_figures.h"
 #include "driver/report.h"
 #include "driver/run_state.h"
 #include "floseq/floseq.h"
@@ -33,8 +34,9 @@ inline constexpr Int kLibraryDiagChannel = 10;
 void sequenceRunState(RunState& st, bool diagNames);
 
 // Fills the groups, order, tears and blocks of R from the sequenced ST, and
-// the tear and group of every entry of R.streams (which must hold NSTREAM
-// entries). STREAMNAME(m) and BLOCKNAME(b) give the names in full.
+// the tear, group, working weight and loops of every entry of R.streams
+// (which must hold NSTREAM entries). STREAMNAME(m) and BLOCKNAME(b) give the
+// names in full.
 template <class StreamName, class BlockName>
 void collectResult(const RunState& st, Result& r, StreamName streamName, BlockName blockName) {
   const Int NBLOCK = st.NBLOCK, NSTREAM = st.NSTREAM;
@@ -73,6 +75,13 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
       r.tears.emplace_back(streamName(m));
       r.streams[static_cast<std::size_t>(m - 1)].tear = true;
     }
+  }
+  std::vector<Int> workingWeight, loops;
+  streamFigures(st, workingWeight, loops);
+  for (Int m = 1; m <= NSTREAM; ++m) {
+    StreamResult& sr = r.streams[static_cast<std::size_t>(m - 1)];
+    sr.working_weight = workingWeight[static_cast<std::size_t>(m - 1)];
+    sr.loops = loops[static_cast<std::size_t>(m - 1)];
   }
   for (Int m = 1; m <= NSTREAM; ++m) {
     const Int s = SBLK[m], d = DBLK[m];

@@ -5,6 +5,7 @@
 #include "engine/group_driver.h"
 #include "engine/work_gaps.h"
 #include "engine/work_need.h"
+#include "engine/work_map.h"
 
 namespace floseq {
 
@@ -90,36 +91,21 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
   }
   NWNEED = 0;
 
-  constexpr Int kSlices = 18;
-  const bool aligned = reinterpret_cast<std::uintptr_t>(IWORK) % sizeof(Int) == 0;
-  const Int G = aligned && LWORK - need >= (kSlices + 1) * kWorkGap ? kWorkGap : 0;
-
   // Where each slice starts: IWORK(IND_x) is x(1).  G words of gap stand
   // before every slice and after the last (G = 0 without the sanitizer).
-  const Int IND_IWB1 = 1 + G;
-  const Int IND_IWB2 = IND_IWB1 + NB + G;
-  const Int IND_IEFRST = IND_IWB2 + NB + G;
-  const Int IND_IECNT = IND_IEFRST + NB + G;
-  const Int IND_IWB5 = IND_IECNT + NB + G;
-  const Int IND_IWB6 = IND_IWB5 + NB + G;
-  const Int IND_IWB7 = IND_IWB6 + NB + G;
-  const Int IND_IWB8 = IND_IWB7 + NB + G;
-  const Int IND_IWB9 = IND_IWB8 + NB + G;
-  const Int IND_IWB10 = IND_IWB9 + NB + G;
-  const Int IND_ISUBR = IND_IWB10 + NB + G;
-  const Int IND_IELIST = IND_ISUBR + NB + G;
-  const Int IND_LPCNT = IND_IELIST + NS + G;
-  const Int IND_IWS3 = IND_LPCNT + NS + G;
-  const Int IND_IWS4 = IND_IWS3 + NS + G;
-  const Int IND_IWGTS = IND_IWS4 + NS + G;
-  const Int IND_IUMARK = IND_IWGTS + NS + G;
-  const Int IND_ISTAT = IND_IUMARK + NS + G;
-  const Int IND_FREE = IND_ISTAT + NS + G;
+  Int IND[kWorkSlices + 1];
+  WORKMP(NBLOCK, NSTREAM, LWORK, IWORK, IND);
+  const Int G = IND[0] - 1;
+  const Int IND_IWB1 = IND[0], IND_IWB2 = IND[1], IND_IEFRST = IND[2], IND_IECNT = IND[3];
+  const Int IND_IWB5 = IND[4], IND_IWB6 = IND[5], IND_IWB7 = IND[6], IND_IWB8 = IND[7];
+  const Int IND_IWB9 = IND[8], IND_IWB10 = IND[9], IND_ISUBR = IND[10], IND_IELIST = IND[11];
+  const Int IND_LPCNT = IND[12], IND_IWS3 = IND[13], IND_IWS4 = IND[14], IND_IWGTS = IND[15];
+  const Int IND_IUMARK = IND[16], IND_ISTAT = IND[17], IND_FREE = IND[18];
 
   const View1<Int> W(IWORK);
   const Int spare = LWORK - IND_FREE + 1;
   if (G > 0) {
-    const Int gapEnds[kSlices + 1] = {
+    const Int gapEnds[kWorkSlices + 1] = {
         IND_IWB1,  IND_IWB2,  IND_IEFRST, IND_IECNT, IND_IWB5,  IND_IWB6, IND_IWB7,
         IND_IWB8,  IND_IWB9,  IND_IWB10,  IND_ISUBR, IND_IELIST, IND_LPCNT, IND_IWS3,
         IND_IWS4,  IND_IWGTS, IND_IUMARK, IND_ISTAT, IND_FREE};

@@ -125,6 +125,16 @@ struct StreamResult {
   bool tear = false;
   // On the list of preferred tears (weight 0, "$CTL", user_tears, UTEAR:).
   bool user_tear = false;
+  // The weight the tear search summed for it: inside a group of two or more
+  // blocks its weight rescaled with the loops through it (0 for a cut user
+  // tear), elsewhere its weight. A stream joining the same two blocks the
+  // same way as a later one is merged into that one, which carries their
+  // summed weight; it keeps its own weight.
+  std::int64_t working_weight = 1;
+  // The loops through it counted in its group (at most max_loop-1 loops in
+  // all in one group; a merged stream shows those of the stream it was merged
+  // into); 0 outside a group of two or more blocks.
+  std::int64_t loops = 0;
 };
 
 // The result of sequencing one flowsheet.
