@@ -2,6 +2,7 @@
 // argument checks and sequence_graph are in floseq/__init__.py; this module
 // holds the result types and the calls, which run without the GIL and
 // watch for signals.
+#include <floseq/dot.h>
 #include <floseq/floseq.h>
 #include <floseq/json.h>
 #include <pybind11/pybind11.h>
@@ -175,6 +176,10 @@ PYBIND11_MODULE(_floseq, m) {
       .def_readonly("tear", &floseq::StreamResult::tear)
       .def_readonly("user_tear", &floseq::StreamResult::user_tear,
                     "on the list of preferred tears")
+      .def_readonly("working_weight", &floseq::StreamResult::working_weight,
+                    "the weight the tear search summed for it")
+      .def_readonly("loops", &floseq::StreamResult::loops,
+                    "the loops through it counted in its group")
       .def("__repr__", [](const floseq::StreamResult& s) {
         return "Stream(" + py::repr(text(s.name)).cast<std::string>() +
                ", group=" + std::to_string(s.group) + ", tear=" + (s.tear ? "True" : "False") + ")";
@@ -198,6 +203,20 @@ PYBIND11_MODULE(_floseq, m) {
            "the report text, exactly as floseq writes it")
       .def("to_json", [](const floseq::Result& r) { return floseq::to_json(r); },
            "the result as floseq-json's JSON document")
+      .def(
+          "_to_dot",
+          [](const floseq::Result& r, const std::string& rankdir, bool groups, std::int64_t group,
+             bool feeds, bool working_weights) {
+            floseq::DotOptions o;
+            o.rankdir = rankdir;
+            o.groups = groups;
+            o.group = group;
+            o.feeds = feeds;
+            o.working_weights = working_weights;
+            return text(floseq::to_dot(r, o));
+          },
+          py::arg("rankdir"), py::arg("groups"), py::arg("group"), py::arg("feeds"),
+          py::arg("working_weights"), "floseq::to_dot (Result.to_dot checks the options)")
       .def("__repr__", [](const floseq::Result& r) {
         return "Result(groups=" + std::to_string(r.groups.size()) +
                ", tears=" + quotedList(r.tears) + ")";

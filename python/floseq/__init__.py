@@ -10,11 +10,14 @@ destination) and an integer weight (the heavier, the less likely torn)::
     (['C', 'A', 'B'], ['S2'])
 
 ``print(r.report(), end="")`` shows the report exactly as the floseq command
-line writes it, ``r.to_json()`` the document of floseq-json.
+line writes it, ``r.to_json()`` the document of floseq-json, ``r.to_dot()``
+the picture of floseq-dot (a notebook shows it, drawn by Graphviz's dot).
 """
 
 import operator
 import os
+import shutil
+import subprocess
 from collections.abc import Mapping, Set
 
 from ._floseq import Group, Result, Stream, __version__, _sequence, _sequence_file
@@ -185,3 +188,45 @@ def sequence_graph(G, weight="weight", **options):
             w = int(w)
         streams.append((name, str(u), str(v), w))
     return sequence(streams, **options)
+
+
+def _result_to_dot(self, *, rankdir="TB", groups=False, group=0, feeds=True,
+                   working_weights=False):
+    """The picture of the result as Graphviz DOT text, exactly as floseq-dot
+    writes it with the same options.
+
+    rankdir: "TB" (rows top to bottom) or "LR" (columns left to right).
+    groups: one node per group, the streams between two groups merged.
+    group: 0 for every group, or the number of the one group to draw.
+    feeds: draw feeds, products and the streams from and to other groups.
+    working_weights: label the streams with the weights the tear search used.
+    """
+    for name, value in (("groups", groups), ("feeds", feeds), ("working_weights", working_weights)):
+        if not isinstance(value, bool):
+            raise TypeError(f"{name} must be a bool, not {type(value).__name__}")
+    if not isinstance(rankdir, str):
+        raise TypeError(f"rankdir must be a str, not {type(rankdir).__name__}")
+    if rankdir not in ("TB", "LR"):
+        raise ValueError(f"rankdir {rankdir!r} is neither 'TB' nor 'LR'")
+    group = _integer(group, "group")
+    if group != 0 and not 1 <= group <= len(self.groups):
+        raise ValueError(f"group {group} is not a group of the result (1..{len(self.groups)})")
+    return self._to_dot(rankdir, groups, group, feeds, working_weights)
+
+
+def _result_repr_svg(self):
+    """The picture of the result as SVG, drawn by Graphviz's dot (a notebook
+    shows it). Raises FileNotFoundError when dot is not on the PATH."""
+    dot = shutil.which("dot")
+    if dot is None:
+        raise FileNotFoundError("floseq: the picture needs Graphviz's program dot, which is not "
+                                "on the PATH (install Graphviz: apt-get install graphviz)")
+    done = subprocess.run([dot, "-Tsvg"], input=self.to_dot().encode("utf-8"),
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    if done.returncode != 0:
+        raise RuntimeError("floseq: dot -Tsvg failed: " + done.stderr.decode("utf-8", "replace"))
+    return done.stdout.decode("utf-8")
+
+
+Result.to_dot = _result_to_dot
+Result._repr_svg_ = _result_repr_svg

@@ -1,7 +1,7 @@
-#include "driver/dot_report.h"
-
+#include <floseq/dot.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/test_util.h"
-#include "support/report_check.h"
+#include "api/dot_text.h"
+#include "api/flowsheet_gen.h"
 
 namespace floseq {
 namespace {
@@ -79,100 +79,215 @@ TEST(DotQuoted, AnyBytesGiveAValidString) {
   }
 }
 
-// What the two writers say about one run: the blocks in calculation order,
-// the groups of two or more blocks, the tear streams and the user tears.
-struct Picture {
-  std::vector<std::string> order;
-  std::vector<std::vector<std::string>> clusters;
-  std::set<std::string> tears, userTears;
-  int streams = 0;
-};
-
-std::string between(const std::string& line, const std::string& open, char close) {
-  const std::size_t a = line.find(open);
-  if (a == std::string::npos) return "";
-  const std::size_t b = line.find(close, a + open.size());
-  return line.substr(a + open.size(), b - a - open.size());
-}
-
-Picture fromDot(const std::string& dot) {
-  Picture p;
-  std::istringstream in(dot);
-  bool inCluster = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("subgraph cluster_") != std::string::npos) {
-      inCluster = true;
-      p.clusters.emplace_back();
-    } else if (line == "  }") {
-      inCluster = false;
-    } else if (line.find(" -> ") != std::string::npos) {
-      if (line.find("style=invis") != std::string::npos) continue;
-      ++p.streams;
-      const std::string name = between(line, "label=\"", ' ');
-      if (line.find("color=red") != std::string::npos) p.tears.insert(name);
-      if (line.find("user tear") != std::string::npos) p.userTears.insert(name);
-    } else if (line.find(" [label=\"") != std::string::npos) {
-      const std::string name = between(line, "[label=\"", '"');
-      p.order.push_back(name);
-      if (inCluster) p.clusters.back().push_back(name);
+// The DOT text with the contents of every quoted string replaced by S and of
+// every HTML string by H: the shape of the picture apart from its texts. Empty
+// when the text is not well-formed DOT: a string not closed, an HTML string
+// whose angle brackets do not balance, brackets or braces that do not pair,
+// a string that is not valid (validDotString).
+std::string skeleton(const std::string& dot) {
+  std::string out, open;
+  for (std::size_t i = 0; i < dot.size(); ++i) {
+    const char c = dot[i];
+    if (c == '"') {
+      std::size_t j = i + 1;
+      while (j < dot.size() && dot[j] != '"') j += dot[j] == '\\' ? 2 : 1;
+      if (j >= dot.size() || !validDotString(dot.substr(i, j - i + 1))) return "";
+      out += 'S';
+      i = j;
+    } else if (c == '<') {
+      int depth = 0;
+      std::size_t j = i;
+      for (; j < dot.size(); ++j) {
+        depth += dot[j] == '<' ? 1 : dot[j] == '>' ? -1 : 0;
+        if (depth == 0) break;
+      }
+      if (j >= dot.size()) return "";
+      out += 'H';
+      i = j;
+    } else {
+      if (c == '[' || c == '{') open += c;
+      if (c == ']' || c == '}') {
+        if (open.empty() || open.back() != (c == ']' ? '[' : '{')) return "";
+        open.pop_back();
+      }
+      out += c;
     }
   }
-  return p;
+  return open.empty() ? out : "";
 }
 
-Picture fromReport(const std::string& report) {
-  Picture p;
-  testing::ParsedReport parsed;
-  EXPECT_EQ(testing::parseReport(report, parsed), "");
-  for (const testing::ReportGroup& g : parsed.groups) {
-    p.order.insert(p.order.end(), g.blocks.begin(), g.blocks.end());
-    if (g.blocks.size() >= 2) p.clusters.push_back(g.blocks);
-    p.tears.insert(g.tears.begin(), g.tears.end());
-  }
-  return p;
+// Every view and option of the picture.
+std::vector<floseq::DotOptions> everyView(const floseq::Result& r) {
+  std::vector<floseq::DotOptions> views(6);
+  views[1].groups = true;
+  views[2].rankdir = "LR", views[2].working_weights = true;
+  views[3].feeds = false;
+  views[4].group = r.groups.empty() ? 0 : 1;
+  views[5].groups = true, views[5].group = static_cast<std::int64_t>(r.groups.size());
+  return views;
 }
 
-// On seeded random flowsheets (recycles, feeds, products, self loops, user
-// tears by weight 0, $CTL and UTEAR:) the picture shows the order, the groups
-// and the tears of the results report, and marks exactly the user tears; the
-// report itself is sound for the network read.
-TEST(DotReport, AgreesWithTheResultsReport) {
-  std::mt19937 rng(20261222);
-  for (int trial = 0; trial < 300; ++trial) {
-    const int nb = 2 + static_cast<int>(rng() % 8), ns = 1 + static_cast<int>(rng() % 16);
-    std::string input;
-    std::set<std::string> userTears;
-    for (int m = 1; m <= ns; ++m) {
-      const std::string name = (rng() % 8 == 0 ? "$CTL" : "S") + std::to_string(m);
-      auto block = [&] {
-        const int b = static_cast<int>(rng() % (nb + 1));
-        return b == 0 ? std::string("---") : "B" + std::to_string(b);
-      };
-      const int w = static_cast<int>(rng() % 10);
-      input += name + " " + block() + " " + block() + " " + std::to_string(w) + "\n";
-      if (w == 0 || name[0] == '$') userTears.insert(name);
-      if (rng() % 6 == 0) {
-        input += "UTEAR: " + name + "\n";
-        userTears.insert(name);
+// Names of every kind cannot break out of their labels: a flowsheet with
+// names made of quotes, backslashes, <, >, {, |, &, control characters and
+// bytes that are not UTF-8 gives, in every view, a well-formed picture of
+// exactly the shape of the same flowsheet with plain names, and each name
+// stands in it as dotQuoted shows it.
+TEST(ToDot, NoNameBreaksOutOfItsLabel) {
+  std::mt19937 rng(25);
+  const std::vector<std::string> pieces = {"\"", "\\", "<", ">", "{", "}", "|", "&", "&amp;",
+                                           "\\N", "\\n", "<b>", "];", "\" -> b1 [", "\x01",
+                                           "\n", "\xff", "\xc3", "\xe2\x82\xac", " ", "x", "-- "};
+  for (int trial = 0; trial < 200; ++trial) {
+    const floseq_test::Sheet sh = floseq_test::makeSheet(static_cast<std::uint64_t>(trial) + 1, 12);
+    std::vector<floseq::Stream> plain = sh.streams, awkward = sh.streams;
+    std::map<std::string, std::string> renamed;  // plain block name -> awkward one
+    auto awkwardName = [&](const std::string& was) {
+      std::string n;
+      const int len = 1 + static_cast<int>(rng() % 4);
+      for (int k = 0; k < len; ++k) n += pieces[rng() % pieces.size()];
+      return n + "#" + was;  // stays unique
+    };
+    std::vector<std::string> names;
+    for (floseq::Stream& s : awkward) {
+      if (s.name.rfind("$CTL", 0) != 0) s.name = awkwardName(s.name);
+      names.push_back(s.name);
+      for (std::optional<std::string>* end : {&s.source, &s.destination}) {
+        if (!end->has_value()) continue;
+        auto [it, added] = renamed.emplace(**end, "");
+        if (added) it->second = awkwardName(**end);
+        **end = it->second;
       }
     }
-    testing::MemoryRun report(input), dot(input, writeDotReport);
-    ASSERT_EQ(report.status, 0) << input;
-    ASSERT_EQ(dot.status, 0) << input;
-    EXPECT_EQ(dot.err.text(), report.err.text());
-    std::FILE* in = testing::inputFile(input);
-    EXPECT_EQ(testing::checkReport(report.out.text(), testing::readNamedNetwork(in)), "") << input;
-    std::fclose(in);
-    const Picture want = fromReport(report.out.text()), got = fromDot(dot.out.text());
-    if (want.order.empty()) {
-      EXPECT_LE(got.order.size(), 1u) << input;  // one block: no group
-    } else {
-      EXPECT_EQ(got.order, want.order) << input;
+    floseq::Options o = sh.options;
+    o.user_tears.clear();
+    o.diag = 0;
+    const floseq::Result rp = floseq::sequence(plain, o), ra = floseq::sequence(awkward, o);
+    for (const floseq::DotOptions& view : everyView(rp)) {
+      const std::string dp = floseq::to_dot(rp, view), da = floseq::to_dot(ra, view);
+      const std::string sp = skeleton(dp), sa = skeleton(da);
+      ASSERT_FALSE(sa.empty()) << da;
+      ASSERT_EQ(sa, sp) << da;
+      if (view.groups || view.group != 0) continue;
+      for (const auto& [was, now] : renamed) {
+        EXPECT_NE(da.find(" " + dotQuoted(now).substr(1)), std::string::npos) << now;
+      }
     }
-    EXPECT_EQ(got.clusters, want.clusters) << input;
-    EXPECT_EQ(got.tears, want.tears) << input;
-    EXPECT_EQ(got.userTears, userTears) << input;
-    EXPECT_EQ(got.streams, ns) << input;
+  }
+}
+
+// The picture holds the result: the blocks labelled with their positions in
+// calculation order, a cluster per group of two or more blocks, an edge per
+// stream red and dashed exactly when it is torn, bold exactly when it is a
+// user tear, turned round (dir=back) exactly when it runs backward.
+TEST(ToDot, ShowsTheResult) {
+  for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+    const floseq_test::Sheet sh = floseq_test::makeSheet(seed, 20);
+    floseq::Options o = sh.options;
+    o.diag = 0;
+    const floseq::Result r = floseq::sequence(sh.streams, o);
+    const std::string dot = floseq::to_dot(r);
+    std::istringstream in(dot);
+    std::vector<std::string> labels;
+    int clusters = 0, tears = 0, userTears = 0, backward = 0, edges = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("  subgraph cluster_", 0) == 0) ++clusters;
+      const std::size_t l = line.find(" [label=\"");
+      if (line.find(" -> ") == std::string::npos && l != std::string::npos && line.find("  b") != std::string::npos &&
+          line.find("shape=") == std::string::npos) {
+        labels.push_back(line.substr(l + 9, line.find("\", tooltip") - l - 9));
+      }
+      if (line.find("[xlabel=") != std::string::npos) {
+        ++edges;
+        tears += line.find("color=\"#d62728\"") != std::string::npos;
+        userTears += line.find("\\nuser tear\"") != std::string::npos;
+        backward += line.find("dir=back") != std::string::npos;
+      }
+    }
+    std::vector<std::string> want;
+    for (std::size_t p = 0; p < r.order.size(); ++p) {
+      const std::string q = dotQuoted(std::to_string(p + 1) + " " + r.order[p]);
+      want.push_back(q.substr(1, q.size() - 2));
+    }
+    int wantClusters = 0, wantTears = 0, wantUser = 0, wantBackward = 0, wantEdges = 0;
+    for (const floseq::Group& g : r.groups) wantClusters += g.last > g.first;
+    std::map<std::string, std::size_t> position;
+    for (std::size_t p = 0; p < r.order.size(); ++p) position[r.order[p]] = p;
+    for (const floseq::StreamResult& s : r.streams) {
+      if (!s.source || !s.destination) continue;
+      ++wantEdges;
+      wantTears += s.tear;
+      wantUser += s.user_tear;
+      wantBackward += position[*s.source] >= position[*s.destination];
+    }
+    EXPECT_EQ(labels, want) << dot;
+    EXPECT_EQ(clusters, wantClusters) << dot;
+    EXPECT_EQ(edges, wantEdges) << dot;
+    EXPECT_EQ(tears, wantTears) << dot;
+    EXPECT_EQ(userTears, wantUser) << dot;
+    EXPECT_EQ(backward, wantBackward) << dot;
+  }
+}
+
+// The group view: one node per group, one edge per pair of groups joined by
+// streams, labelled with their count (or the name of a single stream).
+TEST(ToDot, GroupViewMergesTheStreamsBetweenGroups) {
+  // Three groups: A, the loop B-C, D; two streams A -> B, one C -> D, one A -> D.
+  const std::vector<floseq::Stream> streams = {
+      {"F", std::nullopt, "A", 1}, {"S1", "A", "B", 2}, {"S2", "A", "C", 3}, {"S3", "B", "C", 4},
+      {"S4", "C", "B", 1},         {"S5", "C", "D", 5}, {"S6", "A", "D", 6}, {"P", "D", std::nullopt, 1}};
+  const floseq::Result r = floseq::sequence(streams);
+  floseq::DotOptions o;
+  o.groups = true;
+  const std::string dot = floseq::to_dot(r, o);
+  EXPECT_NE(dot.find("  g1 -> g2 [xlabel=\"2 streams\", penwidth=1.5"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("  g2 -> g3 [xlabel=\"S5 (5)\""), std::string::npos) << dot;
+  EXPECT_NE(dot.find("  g1 -> g3 [xlabel=\"S6 (6)\""), std::string::npos) << dot;
+  EXPECT_NE(dot.find("label=\"group 2: positions 2-3\\nB, C\\ntears S4 (1)\""), std::string::npos) << dot;
+  EXPECT_NE(dot.find("  in0_1 -> g1"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("  g3 -> out3_0"), std::string::npos) << dot;
+  o.feeds = false;
+  EXPECT_EQ(floseq::to_dot(r, o).find("in0_1"), std::string::npos);
+}
+
+TEST(ToDot, BadOptionsThrow) {
+  const floseq::Result r = floseq::sequence({{"S1", "A", "B", 1}, {"S2", "B", "A", 1}});
+  floseq::DotOptions o;
+  o.rankdir = "BT";
+  EXPECT_THROW(floseq::to_dot(r, o), std::invalid_argument);
+  o.rankdir = "LR";
+  for (const std::int64_t g : {-1, 2}) {
+    o.group = g;
+    EXPECT_THROW(floseq::to_dot(r, o), std::invalid_argument) << g;
+  }
+  o.group = 1;
+  EXPECT_NO_THROW(floseq::to_dot(r, o));
+}
+
+// The working weights and loop counts of the result are those the tear
+// search used (the engine's own examples of its weight scaling).
+TEST(StreamResult, WorkingWeightsAndLoops) {
+  struct Case {
+    std::vector<floseq::Stream> streams;
+    std::vector<std::int64_t> working, loops;
+  };
+  const std::vector<Case> cases = {
+      // Three blocks in a loop: 10, 1, 5 become 9, 4, 6.
+      {{{"S1", "A", "B", 10}, {"S2", "B", "C", 1}, {"S3", "C", "A", 5}}, {9, 4, 6}, {1, 1, 1}},
+      // Parallel streams: S2 carries S1's weight (5 before scaling); S1 keeps its own.
+      {{{"S1", "A", "B", 2}, {"S2", "A", "B", 3}, {"S3", "B", "A", 4}}, {2, 6, 5}, {1, 1, 1}},
+      // Two loops through the middle block; a feed and a product keep their weight.
+      {{{"F", std::nullopt, "A", 7}, {"S1", "A", "B", 1}, {"S2", "B", "A", 1}, {"S3", "B", "C", 1},
+        {"S4", "C", "B", 1}, {"P", "C", std::nullopt, 3}},
+       {7, 2, 2, 2, 2, 3}, {0, 1, 1, 1, 1, 0}},
+      // A cut user tear weighs 0; the others are scaled before the cut (T = 15 * K / 2).
+      {{{"S1", "A", "B", 10}, {"S2", "B", "C", 0}, {"S3", "C", "A", 5}}, {9, 0, 6}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const floseq::Result r = floseq::sequence(c.streams);
+    std::vector<std::int64_t> working, loops;
+    for (const floseq::StreamResult& s : r.streams) working.push_back(s.working_weight), loops.push_back(s.loops);
+    EXPECT_EQ(working, c.working) << c.streams.size();
+    EXPECT_EQ(loops, c.loops) << c.streams.size();
   }
 }
 

@@ -1,6 +1,6 @@
 // Every route to the engine gives the command line's answer.
 //
-//   route_compare FLOSEQ FLOSEQ_JSON SCRATCH [COUNT]
+//   route_compare FLOSEQ FLOSEQ_JSON SCRATCH [COUNT [FLOSEQ_DOT]]
 //
 // Runs COUNT generated flowsheets (default 300) through the command line
 // (floseq infile outfile diagfile) and through each library route, and checks
@@ -12,8 +12,12 @@
 //   - floseq_seqnet called from C: the same groups, order and tears;
 //   - floseq-json: the document is to_json of sequence(), byte for byte, and
 //     its groups, order and tears are sequence()'s;
+//   - floseq-dot (when given), with its options in turn: the picture is
+//     to_dot of sequence() and of sequence_file() with the same options,
+//     byte for byte;
 //   - in a build with exact tears, every other flowsheet also with TEAR=EXACT
 //     (and Options::exact): the same report, diagnostics and document.
+#include <floseq/dot.h>
 #include <floseq/floseq.h>
 #include <floseq/json.h>
 
@@ -134,12 +138,14 @@ std::string quotedPath(const fs::path& p) { return "'" + p.string() + "'"; }
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: route_compare FLOSEQ FLOSEQ_JSON SCRATCH [COUNT]\n";
+    std::cerr << "usage: route_compare FLOSEQ FLOSEQ_JSON SCRATCH [COUNT [FLOSEQ_DOT]]\n";
     return 2;
   }
   const std::string floseqBin = argv[1], jsonBin = argv[2];
   const fs::path dir = argv[3];
   const int count = argc > 4 ? std::atoi(argv[4]) : 300;
+  const std::string dotBin = argc > 5 ? argv[5] : "";
+  int pictures = 0;
   fs::create_directories(dir);
   int groups = 0, tears = 0, exactRuns = 0;
   for (int seed = 1; seed <= count; ++seed) {
@@ -181,6 +187,36 @@ int main(int argc, char** argv) {
     check(answerOfJson(nlohmann::json::parse(doc)) == expected, static_cast<std::uint64_t>(seed),
           "floseq-json: groups differ");
 
+    if (!dotBin.empty()) {
+      // floseq-dot's options in turn, as on its command line and as DotOptions.
+      const auto s = static_cast<std::uint64_t>(seed);
+      floseq::DotOptions o;
+      std::string args;
+      switch (seed % 6) {
+        case 1: args = "--groups", o.groups = true; break;
+        case 2: args = "--working-weights", o.working_weights = true; break;
+        case 3: args = "--rankdir LR --no-feeds", o.rankdir = "LR", o.feeds = false; break;
+        case 4:
+          o.group = static_cast<std::int64_t>(r.groups.size() + 1) / 2;
+          if (o.group > 0) args = "--group " + std::to_string(o.group);
+          break;
+        case 5: args = "--groups --no-feeds --working-weights", o.groups = true, o.feeds = false,
+                o.working_weights = true; break;
+        default: break;
+      }
+      const fs::path picture = dir / "out.dot";
+      const std::string dcmd = quotedPath(dotBin) + " " + args + " " + quotedPath(in) + " " +
+                               quotedPath(picture);
+      if (std::system(dcmd.c_str()) != 0) {
+        check(false, s, "floseq-dot " + args + " failed");
+        continue;
+      }
+      const std::string dot = slurp(picture);
+      check(dot == floseq::to_dot(r, o), s, "floseq-dot " + args + ": not to_dot(sequence())");
+      check(dot == floseq::to_dot(f, o), s, "floseq-dot " + args + ": not to_dot(sequence_file())");
+      ++pictures;
+    }
+
 #ifdef FLOSEQ_EXACT_BUILT
     // Every other flowsheet once more with exact tears: the file asks for
     // them on an OPTION: line, sequence() by its option.
@@ -197,11 +233,18 @@ int main(int argc, char** argv) {
       check(x.report() == slurp(out), s, "exact tears: sequence()'s report differs");
       check(x.diagnostics == slurp(diag), s, "exact tears: sequence()'s diagnostics differ");
       check(slurp(json) == floseq::to_json(x), s, "exact tears: floseq-json is not to_json");
+      if (!dotBin.empty()) {
+        const fs::path picture = dir / "out.dot";
+        const std::string dcmd = quotedPath(dotBin) + " " + quotedPath(in) + " " + quotedPath(picture);
+        check(std::system(dcmd.c_str()) == 0 && slurp(picture) == floseq::to_dot(x), s,
+              "exact tears: floseq-dot is not to_dot");
+      }
       ++exactRuns;
     }
 #endif
   }
   std::cout << count << " flowsheets, " << groups << " groups, " << tears << " tears, "
-            << exactRuns << " also with exact tears, " << failures << " failures\n";
+            << exactRuns << " also with exact tears, " << pictures << " pictures, " << failures
+            << " failures\n";
   return failures == 0 ? 0 : 1;
 }

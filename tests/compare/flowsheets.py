@@ -9,7 +9,10 @@ shapes.
     flowsheets.py shape KIND BLOCKS SEED
                                         writes one benchmark shape to
                                         standard output (no PARAM: line, no
-                                        OPTION: line)
+                                        OPTION: line); KIND "sections" is
+                                        a plant of sections in a chain,
+                                        each with nested recycles (the
+                                        pictures' tests; no benchmark)
 
 Every file of DIR holds one line "OPTION: ... DIAG=@" (where it stands
 varies: first, beside CASE=RESPECT, or last); the caller puts the DIAG level
@@ -359,6 +362,30 @@ def shape(kind, n, seed):
         e.append((n, 1))
         e.append((None, 1))
         e.append((n, None))
+    elif kind == "sections":  # a plant: sections in a chain, each with nested recycles
+        b = 0
+        while b < n:
+            size = min(n - b, rng.choice([1, 1, 2, 3, 4, 5, 6, 8]))
+            first, last = b + 1, b + size
+            if b > 0:
+                e.append((b, first))
+            if b == 0 or rng.random() < 0.2:
+                e.append((None, first))
+            for i in range(first, last):
+                e.append((i, i + 1))
+            if size >= 3:
+                e.append((last, first))                   # the section's recycle
+                i = rng.randint(first + 1, last - 1)
+                e.append((i, rng.randint(first, i - 1) if i > first else first))  # inner one
+                if size >= 5 and rng.random() < 0.5:
+                    e.append((last, rng.randint(first + 2, last - 1)))
+            elif size == 2 and rng.random() < 0.5:
+                e.append((last, first))
+            if rng.random() < 0.25 or last == n:
+                e.append((last, None))
+            if b > 0 and rng.random() < 0.1:
+                e.append((rng.randint(max(1, b - 5), b), first))  # a bypass from upstream
+            b = last
     else:
         raise SystemExit("unknown shape " + kind)
     edges = [(a or 0, b or 0, rng.randint(1, 100)) for a, b in e]
