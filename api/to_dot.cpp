@@ -537,7 +537,7 @@ std::string DotWriter::groupView() {
       if (g.tears.size() <= 3) {
         std::string list;
         for (const std::string& t : g.tears) list += (list.empty() ? "" : ", ") + t;
-        label.push_back("tears " + list + " (" + num(weight) + ")");
+        label.push_back((g.tears.size() == 1 ? "tear " : "tears ") + list + " (" + num(weight) + ")");
       } else {
         label.push_back(counted(static_cast<std::int64_t>(g.tears.size()), "tear") + " (" + num(weight) + ")");
       }

@@ -10,7 +10,10 @@
 //     Result::tears is their concatenation;
 //   - the report begins with its summary line, a second call gives the same
 //     report and diagnostics, and no diagnostics are written at diag 0;
-//   - to_json is valid JSON (strict UTF-8) with the right counts.
+//   - to_json is valid JSON (strict UTF-8) with the right counts;
+//   - to_dot, in every view, is well-formed DOT whose shape (its text with
+//     every string's contents left out) is that of the same network under
+//     plain names: no name can end its label or change the picture.
 // The same bytes then drive one call of the C entry floseq_seqnet with
 // counts of any size (negative, huge, overflowing the work need), null
 // pointers and bad entries: it must return 0 or -1..-22 and never crash, and
@@ -22,6 +25,7 @@
 // and destination (a block, or none), a weight class, a name length L (% 24)
 // and L bytes of name. Block k is named "B" k, or by the bytes of the name of
 // the first stream that names it with the high bit of its class set.
+#include <floseq/dot.h>
 #include <floseq/floseq.h>
 #include <floseq/json.h>
 #include <floseq/seqnet.h>
@@ -33,6 +37,8 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+
+#include "support/dot_check.h"
 
 namespace {
 
@@ -164,6 +170,38 @@ void fuzzCEntry(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// The network of STREAMS under plain names: block "b" K for the K-th block
+// name met, stream "s" M (or "$CTL" M, which keeps it a preferred tear) for
+// the M-th stream name met, so that equal names stay equal.
+std::vector<floseq::Stream> plainNames(const std::vector<floseq::Stream>& streams,
+                                       floseq::Options& o) {
+  std::unordered_map<std::string, std::string> block, stream;
+  std::vector<floseq::Stream> plain = streams;
+  for (floseq::Stream& s : plain) {
+    const std::string p = (s.name.rfind("$CTL", 0) == 0 ? "$CTL" : "s") + std::to_string(stream.size());
+    s.name = stream.emplace(s.name, p).first->second;
+    for (std::optional<std::string>* end : {&s.source, &s.destination}) {
+      if (end->has_value()) **end = block.emplace(**end, "b" + std::to_string(block.size())).first->second;
+    }
+  }
+  for (std::string& u : o.user_tears) u = stream.at(u);
+  return plain;
+}
+
+// The pictures of R in every view have the shape of those of RPLAIN.
+void checkPictures(const floseq::Result& r, const floseq::Result& rplain) {
+  for (int view = 0; view < 6; ++view) {
+    floseq::DotOptions d;
+    d.groups = view == 1 || view == 5;
+    d.rankdir = view == 2 ? "LR" : "TB";
+    d.working_weights = view == 2;
+    d.feeds = view != 3;
+    d.group = view == 4 ? (r.groups.empty() ? 0 : 1) : view == 5 ? static_cast<std::int64_t>(r.groups.size()) : 0;
+    const std::string shape = floseq::testing::dotSkeleton(floseq::to_dot(r, d));
+    require(!shape.empty() && shape == floseq::testing::dotSkeleton(floseq::to_dot(rplain, d)));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -204,6 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkResult(streams, o, r);
     const floseq::Result again = floseq::sequence(streams, o);
     require(again.report() == r.report() && again.diagnostics == r.diagnostics);
+    floseq::Options po = o;
+    po.diag = 0;
+    const std::vector<floseq::Stream> plain = plainNames(streams, po);
+    checkPictures(r, floseq::sequence(plain, po));
   } catch (const std::invalid_argument& e) {
     require(std::string(e.what()).rfind("floseq: ", 0) == 0);
   }

@@ -1,14 +1,15 @@
 """Tests of the Python module floseq (standard library unittest).
 
-Environment: PYTHONPATH holds the built module; FLOSEQ_BIN and FLOSEQ_JSON_BIN
-name the floseq and floseq-json programs for the comparison with the command
-line; FLOSEQ_TEST_SITE, when set, is a folder appended to sys.path to find
+Environment: PYTHONPATH holds the built module; FLOSEQ_BIN, FLOSEQ_JSON_BIN and
+FLOSEQ_DOT_BIN name the floseq, floseq-json and floseq-dot programs for the
+comparison with the command line; FLOSEQ_TEST_SITE, when set, is a folder appended to sys.path to find
 networkx (Debian's python3-networkx).
 """
 
 import json
 import os
 import random
+import shutil
 import signal
 import subprocess
 import sys
@@ -278,6 +279,13 @@ def random_sheet(rng):
     return streams, opts, "\n".join(lines) + "\n"
 
 
+# floseq-dot's options and the same as keywords of Result.to_dot.
+PICTURE_OPTIONS = [([], {}), (["--groups"], {"groups": True}),
+                   (["--rankdir", "LR", "--no-feeds"], {"rankdir": "LR", "feeds": False}),
+                   (["--working-weights"], {"working_weights": True}),
+                   (["--groups", "--group"], {"groups": True, "group": None})]
+
+
 class SameAsTheCommandLine(unittest.TestCase):
     def test_generated_flowsheets(self):
         rng = random.Random(14)
@@ -312,6 +320,53 @@ class SameAsTheCommandLine(unittest.TestCase):
                                      [g.blocks for g in r.groups])
                     self.assertEqual([t for g in parsed["groups"] for t in g["tears"]], r.tears)
                     self.assertEqual(parsed["order"], r.order)
+                    # The picture, with floseq-dot's options in turn.
+                    args, kw = PICTURE_OPTIONS[k % len(PICTURE_OPTIONS)]
+                    if "group" in kw:
+                        kw = dict(kw, group=len(r.groups))
+                        args = args + [str(len(r.groups))]
+                        if not r.groups:
+                            continue
+                    picture = subprocess.run([os.environ["FLOSEQ_DOT_BIN"]] + args + [inp],
+                                             capture_output=True, text=True, check=True).stdout
+                    self.assertEqual(r.to_dot(**kw), picture)
+                    self.assertEqual(fr.to_dot(**kw), picture)
+
+
+class Picture(unittest.TestCase):
+    def test_working_weights_and_loops(self):
+        r = floseq.sequence(THREE_LOOP)
+        self.assertEqual([s.working_weight for s in r.streams], [9, 4, 6])
+        self.assertEqual([s.loops for s in r.streams], [1, 1, 1])
+
+    def test_bad_options(self):
+        r = floseq.sequence(THREE_LOOP)
+        for kw, error in [({"rankdir": "BT"}, ValueError), ({"rankdir": 1}, TypeError),
+                          ({"groups": 1}, TypeError), ({"feeds": None}, TypeError),
+                          ({"group": 2}, ValueError), ({"group": -1}, ValueError),
+                          ({"group": "1"}, TypeError), ({"colour": True}, TypeError)]:
+            with self.subTest(options=kw), self.assertRaises(error):
+                r.to_dot(**kw)
+        self.assertIn("subgraph cluster_1", r.to_dot(group=1))
+
+    def test_repr_svg_draws_with_dot(self):
+        r = floseq.sequence(THREE_LOOP)
+        if shutil.which("dot") is None:
+            self.skipTest("Graphviz's dot is not installed")
+        svg = r._repr_svg_()
+        self.assertTrue(svg.lstrip().startswith("<?xml"))
+        self.assertIn("</svg>", svg)
+        self.assertIn("2 A", svg)
+
+    def test_repr_svg_names_the_missing_program(self):
+        r = floseq.sequence(THREE_LOOP)
+        path = os.environ.get("PATH", "")
+        os.environ["PATH"] = tempfile.gettempdir() + "/floseq-no-such-folder"
+        try:
+            with self.assertRaisesRegex(FileNotFoundError, "Graphviz's program dot"):
+                r._repr_svg_()
+        finally:
+            os.environ["PATH"] = path
 
 
 class Exact(unittest.TestCase):

@@ -11,6 +11,7 @@
 
 #include "api/dot_text.h"
 #include "api/flowsheet_gen.h"
+#include "support/dot_check.h"
 
 namespace floseq {
 namespace {
@@ -44,29 +45,6 @@ TEST(DotQuoted, ShowsEveryNameAsItStands) {
   }
 }
 
-// Whether Q is one DOT quoted string whose bytes are all printable ASCII or
-// well-formed UTF-8 (the check of a reader that knows nothing of the writer).
-bool validDotString(const std::string& q) {
-  if (q.size() < 2 || q.front() != '"' || q.back() != '"') return false;
-  for (std::size_t i = 1; i + 1 < q.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(q[i]);
-    if (c == '\\') {
-      if (i + 2 == q.size()) return false;  // would escape the closing quote
-      ++i;
-    } else if (c == '"' || c < 0x20 || c == 0x7F) {
-      return false;
-    } else if (c >= 0x80) {
-      const int n = c >= 0xF0 ? 4 : (c >= 0xE0 ? 3 : (c >= 0xC0 ? 2 : 0));
-      if (n == 0 || i + n > q.size() - 1) return false;
-      for (int k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(q[i + k]) & 0xC0) != 0x80) return false;
-      }
-      i += n - 1;
-    }
-  }
-  return true;
-}
-
 TEST(DotQuoted, AnyBytesGiveAValidString) {
   std::mt19937 rng(8);
   const std::string alphabet = "\"\\& aZ\t\x7f\x80\xbf\xc2\xc3\xa9\xe2\x82\xac\xed\xa0\xf0\x9f\xf4\xff";
@@ -75,45 +53,8 @@ TEST(DotQuoted, AnyBytesGiveAValidString) {
     const int len = static_cast<int>(rng() % 12);
     for (int k = 0; k < len; ++k) name += alphabet[rng() % alphabet.size()];
     const std::string q = dotQuoted(name);
-    EXPECT_TRUE(validDotString(q)) << q;
+    EXPECT_TRUE(testing::validDotString(q)) << q;
   }
-}
-
-// The DOT text with the contents of every quoted string replaced by S and of
-// every HTML string by H: the shape of the picture apart from its texts. Empty
-// when the text is not well-formed DOT: a string not closed, an HTML string
-// whose angle brackets do not balance, brackets or braces that do not pair,
-// a string that is not valid (validDotString).
-std::string skeleton(const std::string& dot) {
-  std::string out, open;
-  for (std::size_t i = 0; i < dot.size(); ++i) {
-    const char c = dot[i];
-    if (c == '"') {
-      std::size_t j = i + 1;
-      while (j < dot.size() && dot[j] != '"') j += dot[j] == '\\' ? 2 : 1;
-      if (j >= dot.size() || !validDotString(dot.substr(i, j - i + 1))) return "";
-      out += 'S';
-      i = j;
-    } else if (c == '<') {
-      int depth = 0;
-      std::size_t j = i;
-      for (; j < dot.size(); ++j) {
-        depth += dot[j] == '<' ? 1 : dot[j] == '>' ? -1 : 0;
-        if (depth == 0) break;
-      }
-      if (j >= dot.size()) return "";
-      out += 'H';
-      i = j;
-    } else {
-      if (c == '[' || c == '{') open += c;
-      if (c == ']' || c == '}') {
-        if (open.empty() || open.back() != (c == ']' ? '[' : '{')) return "";
-        open.pop_back();
-      }
-      out += c;
-    }
-  }
-  return open.empty() ? out : "";
 }
 
 // Every view and option of the picture.
@@ -164,7 +105,7 @@ TEST(ToDot, NoNameBreaksOutOfItsLabel) {
     const floseq::Result rp = floseq::sequence(plain, o), ra = floseq::sequence(awkward, o);
     for (const floseq::DotOptions& view : everyView(rp)) {
       const std::string dp = floseq::to_dot(rp, view), da = floseq::to_dot(ra, view);
-      const std::string sp = skeleton(dp), sa = skeleton(da);
+      const std::string sp = testing::dotSkeleton(dp), sa = testing::dotSkeleton(da);
       ASSERT_FALSE(sa.empty()) << da;
       ASSERT_EQ(sa, sp) << da;
       if (view.groups || view.group != 0) continue;
@@ -242,7 +183,7 @@ TEST(ToDot, GroupViewMergesTheStreamsBetweenGroups) {
   EXPECT_NE(dot.find("  g1 -> g2 [xlabel=\"2 streams\", penwidth=1.5"), std::string::npos) << dot;
   EXPECT_NE(dot.find("  g2 -> g3 [xlabel=\"S5 (5)\""), std::string::npos) << dot;
   EXPECT_NE(dot.find("  g1 -> g3 [xlabel=\"S6 (6)\""), std::string::npos) << dot;
-  EXPECT_NE(dot.find("label=\"group 2: positions 2-3\\nB, C\\ntears S4 (1)\""), std::string::npos) << dot;
+  EXPECT_NE(dot.find("label=\"group 2: positions 2-3\\nB, C\\ntear S4 (1)\""), std::string::npos) << dot;
   EXPECT_NE(dot.find("  in0_1 -> g1"), std::string::npos) << dot;
   EXPECT_NE(dot.find("  g3 -> out3_0"), std::string::npos) << dot;
   o.feeds = false;
