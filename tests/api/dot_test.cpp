@@ -1,6 +1,7 @@
 #include <floseq/dot.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -229,6 +230,74 @@ TEST(StreamResult, WorkingWeightsAndLoops) {
     for (const floseq::StreamResult& s : r.streams) working.push_back(s.working_weight), loops.push_back(s.loops);
     EXPECT_EQ(working, c.working) << c.streams.size();
     EXPECT_EQ(loops, c.loops) << c.streams.size();
+  }
+}
+
+// The loops of the result are the elementary cycles through each stream,
+// counted here by brute force on small random flowsheets: in a group of two
+// or more blocks the streams that join the same two blocks the same way count
+// as one (the one of the highest number; the others show its count), a
+// stream from a block to itself is a loop of its own, and every other
+// stream has none.
+TEST(StreamResult, LoopsAreTheCyclesThroughEachStream) {
+  std::mt19937 rng(26);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int nb = 2 + static_cast<int>(rng() % 6), ns = static_cast<int>(rng() % 14);
+    std::vector<floseq::Stream> streams;
+    for (int m = 0; m < ns; ++m) {
+      const int a = static_cast<int>(rng() % (nb + 1)), d = static_cast<int>(rng() % (nb + 1));
+      floseq::Stream st{"S" + std::to_string(m), std::nullopt, std::nullopt, 1 + static_cast<int>(rng() % 9)};
+      if (a > 0) st.source = "B" + std::to_string(a);
+      if (d > 0) st.destination = "B" + std::to_string(d);
+      streams.push_back(st);
+    }
+    const floseq::Result r = floseq::sequence(streams);
+    std::map<std::string, std::int64_t> groupOf;
+    for (const floseq::Group& g : r.groups) {
+      for (const std::string& b : g.blocks) groupOf[b] = g.blocks.size() >= 2 ? g.number : 0;
+    }
+    // The edges that count: in a group, the highest-numbered of each parallel set.
+    std::map<std::pair<std::string, std::string>, int> representative;
+    for (int m = 0; m < ns; ++m) {
+      const floseq::Stream& st = streams[static_cast<std::size_t>(m)];
+      if (!st.source || !st.destination || groupOf[*st.source] == 0 ||
+          groupOf[*st.source] != groupOf[*st.destination]) {
+        continue;
+      }
+      representative[{*st.source, *st.destination}] = m;
+    }
+    std::vector<std::int64_t> want(static_cast<std::size_t>(ns), 0);
+    // Every elementary cycle once, from its least block: paths of distinct
+    // blocks above the start, back to it.
+    std::vector<int> path;  // edges, as stream numbers
+    std::set<std::string> on;
+    std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& start,
+                                                                             const std::string& at) {
+      for (const auto& [ends, m] : representative) {
+        if (ends.first != at) continue;
+        path.push_back(m);
+        if (ends.second == start) {
+          for (const int e : path) ++want[static_cast<std::size_t>(e)];
+        } else if (ends.second > start && !on.count(ends.second)) {
+          on.insert(ends.second);
+          walk(start, ends.second);
+          on.erase(ends.second);
+        }
+        path.pop_back();
+      }
+    };
+    for (const auto& [name, g] : groupOf) {
+      if (g != 0) walk(name, name);
+    }
+    for (int m = 0; m < ns; ++m) {
+      const floseq::Stream& st = streams[static_cast<std::size_t>(m)];
+      if (!st.source || !st.destination) continue;
+      const auto it = representative.find({*st.source, *st.destination});
+      if (it != representative.end()) want[static_cast<std::size_t>(m)] = want[static_cast<std::size_t>(it->second)];
+    }
+    std::vector<std::int64_t> got;
+    for (const floseq::StreamResult& sr : r.streams) got.push_back(sr.loops);
+    ASSERT_EQ(got, want) << trial;
   }
 }
 
