@@ -1,4 +1,5 @@
 // to_dot(): the picture of a result, block by block or group by group.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -531,8 +532,12 @@ std::string DotWriter::groupView() {
     } else {
       label.push_back(counted(static_cast<std::int64_t>(g.blocks.size()), "block"));
     }
+    // Their weight, held at the 64-bit limits as the engine holds its sums.
     std::int64_t weight = 0;
-    for (const std::size_t m : g.tear_streams) weight += shownWeight(r_.streams[m], o_);
+    for (const std::size_t m : g.tear_streams) {
+      const std::int64_t w = shownWeight(r_.streams[m], o_);
+      if (__builtin_add_overflow(weight, w, &weight)) weight = w < 0 ? INT64_MIN : INT64_MAX;
+    }
     if (!g.tears.empty()) {
       if (g.tears.size() <= 3) {
         std::string list;

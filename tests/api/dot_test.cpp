@@ -191,6 +191,17 @@ TEST(ToDot, GroupViewMergesTheStreamsBetweenGroups) {
   EXPECT_EQ(floseq::to_dot(r, o).find("in0_1"), std::string::npos);
 }
 
+// The tear weight of a group in the group view is held at the 64-bit limits.
+TEST(ToDot, GroupTearWeightHeldAtTheLimits) {
+  const std::int64_t big = INT64_MAX;
+  const floseq::Result r = floseq::sequence(
+      {{"S1", "A", "B", 1}, {"S2", "B", "A", big}, {"S3", "A", "C", 1}, {"S4", "C", "A", big}});
+  floseq::DotOptions o;
+  o.groups = true;
+  const std::string dot = floseq::to_dot(r, o);
+  EXPECT_NE(dot.find("tears S2, S4 (9223372036854775807)"), std::string::npos) << dot;
+}
+
 TEST(ToDot, BadOptionsThrow) {
   const floseq::Result r = floseq::sequence({{"S1", "A", "B", 1}, {"S2", "B", "A", 1}});
   floseq::DotOptions o;
