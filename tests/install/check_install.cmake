@@ -9,7 +9,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 foreach(f bin/floseq bin/floseq-dot bin/floseq-json include/floseq/floseq.h
-          include/floseq/json.h include/floseq/seqnet.h share/man/man1/floseq.1
+          include/floseq/dot.h include/floseq/json.h include/floseq/seqnet.h
+          share/man/man1/floseq.1
           share/doc/floseq/LICENSE lib/cmake/floseq/floseqConfig.cmake)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
@@ -58,6 +59,7 @@ set(expected "floseq 1.0.0
     TEAR STREAM(S):
       S2
 json 1
+dot 1
 c 2
 ")
 if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)

@@ -1,4 +1,5 @@
-// Uses the installed C++ library, its JSON and its C interface.
+// Uses the installed C++ library, its pictures, its JSON and its C interface.
+#include <floseq/dot.h>
 #include <floseq/floseq.h>
 #include <floseq/json.h>
 
@@ -12,6 +13,7 @@ int main() {
   std::cout << "floseq " << floseq::version() << "\n" << r.report();
   const std::string doc = floseq::to_json(r);
   std::cout << "json " << (doc.find("\"tears\": [\n        \"S2\"") != std::string::npos) << "\n";
+  std::cout << "dot " << (floseq::to_dot(r).find("[label=\"2 A\"") != std::string::npos) << "\n";
   std::cout << "c " << c_tears_of_three_loop() << "\n";
   return 0;
 }
