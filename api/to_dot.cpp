@@ -182,16 +182,26 @@ class DotWriter {
  public:
   DotWriter(const Result& r, const DotOptions& o) : r_(r), o_(o), blocks_(r) {}
 
+  // The picture block by block (a cluster per group), or group by group
+  // (DotOptions::groups); either of every group or of DotOptions::group.
   std::string blockView();
   std::string groupView();
 
  private:
+  // Appends S and a line feed to the picture.
   void line(const std::string& s) { out_ += s, out_ += '\n'; }
-  void prelude(const std::string& title, std::int64_t units);
+  // The head of the picture: its comment of counts, the graph with TITLE,
+  // and the defaults of nodes and edges.
+  void prelude(const std::string& title);
+  // The rows of nodes ROWNODES (node names, each row in its order).
   void rows(const std::vector<std::vector<std::string>>& rowNodes);
+  // The legend of the block view or of the group view (GROUPVIEW), below
+  // the node BELOW ("" for none).
   void legend(const std::string& below, bool groupView);
+  // Tear streams of the groups drawn; user tears of the whole result.
   std::int64_t tearCount() const;
   std::int64_t userTearCount() const;
+  // Whether group GROUP is drawn.
   bool shown(std::int64_t group) const { return o_.group == 0 || group == o_.group; }
 
   const Result& r_;
@@ -212,7 +222,7 @@ std::int64_t DotWriter::userTearCount() const {
   return n;
 }
 
-void DotWriter::prelude(const std::string& title, std::int64_t units) {
+void DotWriter::prelude(const std::string& title) {
   line("digraph floseq {");
   line("  // NGROUP = " + num(static_cast<std::int64_t>(r_.groups.size())) + ", NSTREAM = " +
        num(static_cast<std::int64_t>(r_.streams.size())) + ", NBLOCK = " +
@@ -224,13 +234,12 @@ void DotWriter::prelude(const std::string& title, std::int64_t units) {
        "fontname=\"Helvetica\", fontsize=11, height=0.35];");
   line("  edge [fontname=\"Helvetica\", fontsize=9, color=\"#555555\", fontcolor=\"#333333\", "
        "arrowsize=0.7];");
-  (void)units;
 }
 
-// The rows: each row's nodes (blocks or groups, with the stubs of their feeds
-// before them and of their products after them) on one rank, kept in their
-// order by invisible edges, and the first node of each row joined to the
-// first of the next.
+// Each row's nodes (blocks or groups, with the stubs of their feeds before
+// them and of their products after them) on one rank, kept in their order by
+// invisible edges, and the first node of each row joined to the first of the
+// next.
 void DotWriter::rows(const std::vector<std::vector<std::string>>& rowNodes) {
   for (const std::vector<std::string>& row : rowNodes) {
     std::string same = "  { rank=same;";
@@ -248,7 +257,7 @@ void DotWriter::rows(const std::vector<std::vector<std::string>>& rowNodes) {
   }
 }
 
-// The legend, a table below the node BELOW.
+// A table of samples and their meanings.
 void DotWriter::legend(const std::string& below, bool groupView) {
   std::string rows;
   auto row = [&rows](const std::string& sample, const std::string& text) {
@@ -337,7 +346,7 @@ std::string DotWriter::blockView() {
             counted(NSTREAM, "stream") + ", " + counted(tearCount(), "tear");
     if (const std::int64_t u = userTearCount(); u > 0) title += " (" + counted(u, "user tear") + ")";
   }
-  prelude(title, drawn);
+  prelude(title);
 
   // The blocks and their stubs, group by group.
   const std::vector<std::int64_t> rowSizes = rowsOf(sizes, rowWidth(drawn, 1, 4));
@@ -476,7 +485,7 @@ std::string DotWriter::groupView() {
     merged[it->second].streams.push_back(m);
   }
 
-  std::int64_t drawnGroups = o_.group != 0 ? 1 : NGROUP;
+  const std::int64_t drawnGroups = o_.group != 0 ? 1 : NGROUP;
   std::string title;
   if (o_.group != 0) {
     const Group& g = r_.groups[static_cast<std::size_t>(o_.group - 1)];
@@ -487,7 +496,7 @@ std::string DotWriter::groupView() {
             counted(static_cast<std::int64_t>(r_.blocks.size()), "block") + ", " +
             counted(NSTREAM, "stream") + ", " + counted(tearCount(), "tear");
   }
-  prelude(title, drawnGroups);
+  prelude(title);
 
   // The stub of merged entry K: a group's feeds or products, or (with one
   // group drawn) the streams from or to another group.
