@@ -12,11 +12,12 @@
 //   - floseq_seqnet called from C: the same groups, order and tears;
 //   - floseq-json: the document is to_json of sequence(), byte for byte, and
 //     its groups, order and tears are sequence()'s;
-//   - floseq-dot (when given), with its options in turn: the picture is
-//     to_dot of sequence() and of sequence_file() with the same options,
-//     byte for byte;
+//   - floseq-dot (when given), on every other flowsheet with its options in
+//     turn: the picture is to_dot of sequence() and of sequence_file() with
+//     the same options, byte for byte;
 //   - in a build with exact tears, every other flowsheet also with TEAR=EXACT
-//     (and Options::exact): the same report, diagnostics and document.
+//     (and Options::exact): the same report, diagnostics, document and
+//     picture.
 #include <floseq/dot.h>
 #include <floseq/floseq.h>
 #include <floseq/json.h>
@@ -187,12 +188,13 @@ int main(int argc, char** argv) {
     check(answerOfJson(nlohmann::json::parse(doc)) == expected, static_cast<std::uint64_t>(seed),
           "floseq-json: groups differ");
 
-    if (!dotBin.empty()) {
-      // floseq-dot's options in turn, as on its command line and as DotOptions.
+    if (!dotBin.empty() && seed % 2 == 1) {
+      // floseq-dot's options in turn, as on its command line and as DotOptions
+      // (on every other flowsheet; the others draw with exact tears below).
       const auto s = static_cast<std::uint64_t>(seed);
       floseq::DotOptions o;
       std::string args;
-      switch (seed % 6) {
+      switch (seed / 2 % 6) {
         case 1: args = "--groups", o.groups = true; break;
         case 2: args = "--working-weights", o.working_weights = true; break;
         case 3: args = "--rankdir LR --no-feeds", o.rankdir = "LR", o.feeds = false; break;
