@@ -369,32 +369,26 @@ std::string DotWriter::blockView() {
            quotedLines(label) + ", tooltip=" + quotedLines(streamTip(s)) + "];");
     }
   };
-  for (std::size_t k = 0; k < sizes.size(); ++k) {
+  std::int64_t at = lo;  // the first position of chunk k
+  for (std::size_t k = 0; k < sizes.size(); at += sizes[k], ++k) {
     const Group* g = chunkGroup[k];
-    const std::int64_t first = g != nullptr ? (g->first > lo ? g->first : lo) : 0;
-    if (g != nullptr && g->last > g->first) {
-      line("  subgraph cluster_" + num(g->number) + " {");
-      std::vector<std::string> label{"group " + num(g->number) + ": positions " + num(g->first) +
-                                     "-" + num(g->last)};
-      if (const std::string e = exactLine(*g); !e.empty()) label.push_back(e);
-      line("    label=" + quotedLines(label) + ";");
-      line(std::string("    style=\"rounded,filled\"; fillcolor=\"") + kGroupFill + "\"; color=\"" +
-           kGroupLine + "\"; fontsize=10; labeljust=l;");
-      line("    tooltip=" + dotQuoted("group " + num(g->number) + ": " +
-                                      counted(g->last - g->first + 1, "block") + ", " +
-                                      counted(static_cast<std::int64_t>(g->tears.size()), "tear")) +
-           ";");
-      for (std::int64_t p = first; p <= g->last; ++p) blockLines("    ", p);
-      line("  }");
-    } else {
-      std::int64_t p = g != nullptr ? first : 0;
-      if (g == nullptr) {
-        // The position of this chunk: LO plus the sizes before it.
-        p = lo;
-        for (std::size_t j = 0; j < k; ++j) p += sizes[j];
-      }
-      blockLines("  ", p);
+    if (g == nullptr || g->last == g->first) {
+      blockLines("  ", at);
+      continue;
     }
+    line("  subgraph cluster_" + num(g->number) + " {");
+    std::vector<std::string> label{"group " + num(g->number) + ": positions " + num(g->first) +
+                                   "-" + num(g->last)};
+    if (const std::string e = exactLine(*g); !e.empty()) label.push_back(e);
+    line("    label=" + quotedLines(label) + ";");
+    line(std::string("    style=\"rounded,filled\"; fillcolor=\"") + kGroupFill + "\"; color=\"" +
+         kGroupLine + "\"; fontsize=10; labeljust=l;");
+    line("    tooltip=" + dotQuoted("group " + num(g->number) + ": " +
+                                    counted(g->last - g->first + 1, "block") + ", " +
+                                    counted(static_cast<std::int64_t>(g->tears.size()), "tear")) +
+         ";");
+    for (std::int64_t p = at; p < at + sizes[k]; ++p) blockLines("    ", p);
+    line("  }");
   }
 
   // The rows.
