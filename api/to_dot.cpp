@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -193,8 +194,12 @@ class DotWriter {
   // The head of the picture: its comment of counts, the graph with TITLE,
   // and the defaults of nodes and edges.
   void prelude(const std::string& title);
-  // The rows of nodes ROWNODES (node names, each row in its order).
-  void rows(const std::vector<std::vector<std::string>>& rowNodes);
+  // The rows of nodes ROWNODES (node names, each row in its order), ROWFIRST
+  // the first block or group of each; EDGES are the tail and head of the
+  // edges of streams between two groups and of the stubs.
+  void rows(const std::vector<std::vector<std::string>>& rowNodes,
+            const std::vector<std::string>& rowFirst,
+            const std::set<std::pair<std::string, std::string>>& edges);
   // The legend of the block view or of the group view (GROUPVIEW), below
   // the node BELOW ("" for none).
   void legend(const std::string& below, bool groupView);
@@ -238,21 +243,26 @@ void DotWriter::prelude(const std::string& title) {
 
 // Each row's nodes (blocks or groups, with the stubs of their feeds before
 // them and of their products after them) on one rank, kept in their order by
-// invisible edges, and the first node of each row joined to the first of the
-// next.
-void DotWriter::rows(const std::vector<std::vector<std::string>>& rowNodes) {
+// invisible edges, and the first block or group of each row (ROWFIRST) joined
+// to that of the next; where one of EDGES joins two of them already, it does
+// so alone.
+void DotWriter::rows(const std::vector<std::vector<std::string>>& rowNodes,
+                     const std::vector<std::string>& rowFirst,
+                     const std::set<std::pair<std::string, std::string>>& edges) {
   for (const std::vector<std::string>& row : rowNodes) {
     std::string same = "  { rank=same;";
     for (const std::string& n : row) same += " " + n + ";";
     line(same + " }");
   }
   for (std::size_t k = 0; k < rowNodes.size(); ++k) {
+    // (Neither beside an edge of EDGES that already joins the two: Graphviz's
+    // dot fails on some pictures with two edges from one group to another.)
     for (std::size_t i = 0; i + 1 < rowNodes[k].size(); ++i) {
+      if (edges.count({rowNodes[k][i], rowNodes[k][i + 1]})) continue;
       line("  " + rowNodes[k][i] + " -> " + rowNodes[k][i + 1] + " [style=invis, weight=10];");
     }
-    if (k + 1 < rowNodes.size()) {
-      line("  " + rowNodes[k].front() + " -> " + rowNodes[k + 1].front() +
-           " [style=invis, weight=4];");
+    if (k + 1 < rowNodes.size() && !edges.count({rowFirst[k], rowFirst[k + 1]})) {
+      line("  " + rowFirst[k] + " -> " + rowFirst[k + 1] + " [style=invis, weight=4];");
     }
   }
 }
@@ -344,7 +354,7 @@ std::string DotWriter::blockView() {
     title = "calculation sequence: " + counted(NBLOCK, "block") + " in " +
             counted(static_cast<std::int64_t>(r_.groups.size()), "group") + ", " +
             counted(NSTREAM, "stream") + ", " + counted(tearCount(), "tear");
-    if (const std::int64_t u = userTearCount(); u > 0) title += " (" + counted(u, "user tear") + ")";
+    if (const std::int64_t u = userTearCount(); u > 0) title += ", " + counted(u, "user tear");
   }
   prelude(title);
 
@@ -414,27 +424,68 @@ std::string DotWriter::blockView() {
       if (rowNodes.back().empty()) rowNodes.pop_back();
     }
   }
-  rows(rowNodes);
+  // The edges between two groups and those of the stubs, which the
+  // invisible edges of the rows must not stand beside.
+  std::set<std::pair<std::string, std::string>> edges;
+  for (const StreamResult& s : r_.streams) {
+    const std::int64_t a = blocks_.of(s.source), d = blocks_.of(s.destination);
+    if (a > 0 && d > 0 && inside(a) && inside(d) && blocks_.groupOf(a) != blocks_.groupOf(d)) {
+      edges.insert({"b" + num(a), "b" + num(d)});
+    }
+  }
+  for (std::size_t b = 1; b < stubsOf.size(); ++b) {
+    for (const std::int64_t m : stubsOf[b]) {
+      if (m > 0) edges.insert({stubName(m), "b" + num(static_cast<std::int64_t>(b))});
+      if (m < 0) edges.insert({"b" + num(static_cast<std::int64_t>(b)), stubName(m)});
+    }
+  }
+  rows(rowNodes, rowFirst, edges);
 
-  // The streams, in stream order.
+  // The streams, in stream order. A stream that runs backward in the order
+  // is written from its destination to its source with the arrow turned
+  // round, so that every edge of the picture runs forward and the rows keep
+  // their order. Streams that run the same way between the same two blocks
+  // share one edge, labelled with each of them in stream order (Graphviz's
+  // dot fails on some pictures with such edges side by side between groups).
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::int64_t>> sameWay;
+  std::vector<std::pair<std::int64_t, std::int64_t>> edgeOrder;
   for (std::int64_t m = 1; m <= NSTREAM; ++m) {
     const StreamResult& s = r_.streams[static_cast<std::size_t>(m - 1)];
     const std::int64_t a = blocks_.of(s.source), d = blocks_.of(s.destination);
     const bool ai = a > 0 && inside(a), di = d > 0 && inside(d);
-    const std::string tip = quotedLines(streamTip(s));
     if (ai && di) {
-      // A stream that runs backward in the order is written from its
-      // destination to its source with the arrow turned round, so that every
-      // edge of the picture runs forward and the rows keep their order.
-      const bool backward = blocks_.positionOf(a) >= blocks_.positionOf(d);
-      line("  b" + num(backward ? d : a) + " -> b" + num(backward ? a : d) + " [xlabel=" +
-           quotedLines(streamLabel(s, o_)) + streamStyle(s) + (backward ? ", dir=back" : "") +
-           ", tooltip=" + tip + ", labeltooltip=" + tip + "];");
+      auto [it, added] = sameWay.emplace(std::make_pair(a, d), std::vector<std::int64_t>{});
+      if (added) edgeOrder.push_back({a, d});
+      it->second.push_back(m);
     } else if (di && o_.feeds) {
-      line("  in" + num(m) + " -> b" + num(d) + " [tooltip=" + tip + "];");
+      edgeOrder.push_back({-m, 0});
     } else if (ai && o_.feeds) {
-      line("  b" + num(a) + " -> out" + num(m) + " [tooltip=" + tip + "];");
+      edgeOrder.push_back({0, -m});
     }
+  }
+  for (const auto& [a, d] : edgeOrder) {
+    if (a < 0 || d < 0) {
+      const std::int64_t m = a < 0 ? -a : -d;
+      const StreamResult& s = r_.streams[static_cast<std::size_t>(m - 1)];
+      const std::int64_t b = a < 0 ? blocks_.of(s.destination) : blocks_.of(s.source);
+      const std::string tip = quotedLines(streamTip(s));
+      line(a < 0 ? "  in" + num(m) + " -> b" + num(b) + " [tooltip=" + tip + "];"
+                 : "  b" + num(b) + " -> out" + num(m) + " [tooltip=" + tip + "];");
+      continue;
+    }
+    const std::vector<std::int64_t>& list = sameWay[{a, d}];
+    std::vector<std::string> label, tip;
+    StreamResult marks = r_.streams[static_cast<std::size_t>(list.front() - 1)];
+    for (const std::int64_t m : list) {
+      const StreamResult& s = r_.streams[static_cast<std::size_t>(m - 1)];
+      for (std::string& l : streamLabel(s, o_)) label.push_back(std::move(l));
+      for (std::string& l : streamTip(s)) tip.push_back(std::move(l));
+      marks.user_tear = marks.user_tear || s.user_tear;
+    }
+    const bool backward = blocks_.positionOf(a) >= blocks_.positionOf(d);
+    line("  b" + num(backward ? d : a) + " -> b" + num(backward ? a : d) + " [xlabel=" +
+         quotedLines(label) + streamStyle(marks) + (backward ? ", dir=back" : "") + ", tooltip=" +
+         quotedLines(tip) + ", labeltooltip=" + quotedLines(tip) + "];");
   }
   legend(rowFirst.empty() ? "" : rowFirst.back(), false);
   // Streams with neither block stand beside the legend.
@@ -596,7 +647,18 @@ std::string DotWriter::groupView() {
       }
     }
   }
-  rows(rowNodes);
+  std::set<std::pair<std::string, std::string>> edges;
+  for (std::size_t k = 0; k < merged.size(); ++k) {
+    const Merged& e = merged[k];
+    if (!isStub(e)) {
+      edges.insert({"g" + num(e.from), "g" + num(e.to)});
+    } else if (shown(e.to) && e.to > 0) {
+      edges.insert({stubName(k), "g" + num(e.to)});
+    } else {
+      edges.insert({"g" + num(e.from), stubName(k)});
+    }
+  }
+  rows(rowNodes, rowFirst, edges);
 
   for (std::size_t k = 0; k < merged.size(); ++k) {
     const Merged& e = merged[k];

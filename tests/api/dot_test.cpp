@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -118,9 +119,10 @@ TEST(ToDot, NoNameBreaksOutOfItsLabel) {
 }
 
 // The picture holds the result: the blocks labelled with their positions in
-// calculation order, a cluster per group of two or more blocks, an edge per
-// stream red and dashed exactly when it is torn, bold exactly when it is a
-// user tear, turned round (dir=back) exactly when it runs backward.
+// calculation order, a cluster per group of two or more blocks, every stream
+// on an edge (the streams that run the same way between two blocks on one)
+// red and dashed exactly when it is torn, marked exactly when it is a user
+// tear, turned round (dir=back) exactly when it runs backward.
 TEST(ToDot, ShowsTheResult) {
   for (std::uint64_t seed = 1; seed <= 150; ++seed) {
     const floseq_test::Sheet sh = floseq_test::makeSheet(seed, 20);
@@ -130,6 +132,7 @@ TEST(ToDot, ShowsTheResult) {
     const std::string dot = floseq::to_dot(r);
     std::istringstream in(dot);
     std::vector<std::string> labels;
+    std::multiset<std::string> streamLabels, wantLabels;
     int clusters = 0, tears = 0, userTears = 0, backward = 0, edges = 0;
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("  subgraph cluster_", 0) == 0) ++clusters;
@@ -138,11 +141,24 @@ TEST(ToDot, ShowsTheResult) {
           line.find("shape=") == std::string::npos) {
         labels.push_back(line.substr(l + 9, line.find("\", tooltip") - l - 9));
       }
-      if (line.find("[xlabel=") != std::string::npos) {
-        ++edges;
-        tears += line.find("color=\"#d62728\"") != std::string::npos;
-        userTears += line.find("\\nuser tear\"") != std::string::npos;
-        backward += line.find("dir=back") != std::string::npos;
+      if (const std::size_t x = line.find("[xlabel=\""); x != std::string::npos) {
+        // One edge for the streams that run the same way between two blocks:
+        // a label line "NAME (W)" for each, "user tear" below a user tear.
+        const std::string text = line.substr(x + 9, line.find("\", ", x) - x - 9);
+        int streams = 0;
+        for (std::size_t from = 0; from <= text.size();) {
+          const std::size_t end = std::min(text.find("\\n", from), text.size());
+          const std::string one = text.substr(from, end - from);
+          if (one == "user tear") {
+            ++userTears;
+          } else {
+            ++streams, streamLabels.insert(one);
+          }
+          from = end + 2;
+        }
+        edges += streams;
+        if (line.find("color=\"#d62728\"") != std::string::npos) tears += streams;
+        if (line.find("dir=back") != std::string::npos) backward += streams;
       }
     }
     std::vector<std::string> want;
@@ -157,6 +173,7 @@ TEST(ToDot, ShowsTheResult) {
     for (const floseq::StreamResult& s : r.streams) {
       if (!s.source || !s.destination) continue;
       ++wantEdges;
+      wantLabels.insert(s.name + " (" + std::to_string(s.weight) + ")");
       wantTears += s.tear;
       wantUser += s.user_tear;
       wantBackward += position[*s.source] >= position[*s.destination];
@@ -164,6 +181,7 @@ TEST(ToDot, ShowsTheResult) {
     EXPECT_EQ(labels, want) << dot;
     EXPECT_EQ(clusters, wantClusters) << dot;
     EXPECT_EQ(edges, wantEdges) << dot;
+    EXPECT_EQ(streamLabels, wantLabels) << dot;
     EXPECT_EQ(tears, wantTears) << dot;
     EXPECT_EQ(userTears, wantUser) << dot;
     EXPECT_EQ(backward, wantBackward) << dot;

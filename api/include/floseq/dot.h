@@ -50,9 +50,10 @@ struct DotOptions {
 //     positions (and the figures of exact tears), and starts a row of its
 //     own when it is larger than a row;
 //   - every stream an edge labelled "NAME (W)", W its weight as read (or its
-//     working weight); tears red and dashed, user tears bold with "user
-//     tear"; feeds and products short stubs beside their block, ending in
-//     their label;
+//     working weight), the streams that run the same way between the same
+//     two blocks on one edge with a label line each; tears red and dashed,
+//     user tears bold with "user tear"; feeds and products short stubs
+//     beside their block, ending in their label;
 //   - a tooltip on every element (in SVG output): the stream's name, blocks,
 //     weight as read, working weight and loops through it; the block's name,
 //     position and group; the group's blocks and tears.

@@ -157,10 +157,10 @@ def main():
         for p, b in enumerate(order, 1):
             if "%d %s" % (p, shown(b)) not in node_texts:
                 fail("names.txt %s: no block '%d %s'" % (args, p, shown(b)))
-        labelled = {}
+        labelled = {}  # every line of a label: the elements that bear it
         for _, texts, g in nodes + edges:
-            if texts:
-                labelled.setdefault(texts[0], []).append(g)
+            for text in texts:
+                labelled.setdefault(text, []).append(g)
         for s in streams:
             if not args:  # the working weights differ from the weights
                 if "%s (%d)" % (shown(s), weights[s]) not in labelled:
