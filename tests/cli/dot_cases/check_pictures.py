@@ -5,7 +5,8 @@
 
 Has dot draw, as SVG, and checks what it drew:
   - the default picture of generated 60-block plants (sections with nested
-    recycles, and one loop of 60 blocks) is at most 3:1 either way;
+    recycles, and one loop of 60 blocks) is at most 3:1 either way, and
+    larger plants draw without a warning;
   - the group view of a 300-block plant has one node per group, and only
     those;
   - a flowsheet whose names hold quotes, backslashes, <, >, {, |, &, tabs and
@@ -118,6 +119,13 @@ def main():
         print("%s: 60 blocks drawn at %.2f:1" % (os.path.basename(path), r))
         if r > 3:
             fail("%s: the picture is %.2f:1, more than 3:1" % (path, r))
+
+    # Plants of 100 and 300 blocks on which Graphviz 2.43's dot once failed an
+    # assertion (two edges side by side from one group to another).
+    for kind, blocks, seed, args in (("sections", 100, 5, []), ("sections", 300, 3, []),
+                                     ("sections", 300, 1, ["--rankdir", "LR"])):
+        path = sheet(kind, blocks, seed)
+        svg_of(run([floseq_dot] + args + [path]))
 
     # 2. The group view of 300 blocks: one node per group.
     path = sheet("sections", 300, 1)
