@@ -1,6 +1,5 @@
 // to_dot(): the picture of a result, block by block or group by group.
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>

@@ -61,8 +61,10 @@ struct DotOptions {
 // UTF-8 are shown as \xHH, and no name can end its label or change the
 // picture. The same R and OPTIONS give the same text on every route.
 //
-// Throws std::invalid_argument when OPTIONS.rankdir is neither "TB" nor "LR"
-// or OPTIONS.group is neither 0 nor the number of a group of R.
+// R is a result as sequence() or sequence_file() gives it (its parts agree
+// with each other). Throws std::invalid_argument when OPTIONS.rankdir is
+// neither "TB" nor "LR" or OPTIONS.group is neither 0 nor the number of a
+// group of R.
 std::string to_dot(const Result& r, const DotOptions& options = {});
 
 }  // namespace floseq
