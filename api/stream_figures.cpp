@@ -1,5 +1,6 @@
 #include "api/stream_figures.h"
 
+#include "core/stop.h"
 #include "engine/work_map.h"
 #include "graph/adjacency.h"
 #include "graph/loop_count.h"
@@ -34,6 +35,10 @@ void streamFigures(const RunState& st, std::vector<Int>& workingWeight, std::vec
       START(start.data());
   View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data());
   for (Int p = 1; p <= NB; ++p) ORDER[p] = p, MAP[p] = p;
+  // A run that finished is counted to the end: a stop asked for now must not
+  // cut the count short (a cell that never stops stands in for the run's).
+  StopCell neverStop;
+  const StopScope counting(neverStop);
   const Int kDests = 2, one = 1;
   Int groups = 0;
   ADJLST(kDests, one, NB, NB, NS, order.data(), map.data(), zero.data(), st.SBLK.data(),

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "api/dot_text.h"
+#include "api/stream_figures.h"
+#include "core/stop.h"
+#include "driver/network_call.h"
 #include "api/flowsheet_gen.h"
 #include "support/dot_check.h"
 
@@ -328,6 +331,22 @@ TEST(StreamResult, LoopsAreTheCyclesThroughEachStream) {
     for (const floseq::StreamResult& sr : r.streams) got.push_back(sr.loops);
     ASSERT_EQ(got, want) << trial;
   }
+}
+
+// The loops are counted to the end after a run that finished, even when a
+// stop is asked for while the result is gathered.
+TEST(StreamResult, LoopsCountedWhateverTheStopCellSays) {
+  RunState st(3, 3, 0);
+  st.NBLOCK = 3, st.NSTREAM = 3, st.DIAG = 0;
+  st.SBLK = {1, 2, 3}, st.DBLK = {2, 3, 1}, st.IWGT = {10, 1, 5};
+  callEngine(st);
+  StopCell stopped;
+  stopped.stopped = true;
+  const StopScope scope(stopped);
+  std::vector<Int> working, loops;
+  streamFigures(st, working, loops);
+  EXPECT_EQ(working, (std::vector<Int>{9, 4, 6}));
+  EXPECT_EQ(loops, (std::vector<Int>{1, 1, 1}));
 }
 
 }  // namespace
