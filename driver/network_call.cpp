@@ -1,6 +1,8 @@
 #include "driver/network_call.h"
 
+#include "driver/group_record.h"
 #include "driver/messages.h"
+#include "driver/tear_set_check.h"
 #include "driver/name_tables.h"
 #include "engine/seqnet.h"
 #include "core/text.h"
@@ -45,29 +47,39 @@ void callEngine(RunState& st) {
   st.NGROUP = 0;
   const Int ilo = 1, ihi = st.NBLOCK, nwbnam = NWBNAM;
   const Int lwork = static_cast<Int>(st.IWORK.size());
+  startGroupRecord(st);
 #ifdef FLOSEQ_EXACT_BUILT
   if (st.exactTears) {
-    ExactSettings exact;
-    exact.seconds = st.tearTime > 0 ? st.tearTime : 0.0;
-    exact.diagChannel = st.diagChannel;
-    exact.diag = st.DIAG;
-    exact.SDNAME = st.SDNAME.data();
-    exact.BDNAME = st.BDNAME.data();
-    exact.NWBNAM = nwbnam;
-    std::vector<ExactGroup> groups;
-    sequenceExact(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(),
-                  st.IPARAM, st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(),
-                  nwbnam, lwork, st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(),
-                  st.NGROUP, st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, exact, groups);
+    ExactSettings settings;
+    settings.seconds = st.tearTime > 0 ? st.tearTime : 0.0;
+    settings.diagChannel = st.diagChannel;
+    settings.diag = st.DIAG;
+    settings.SDNAME = st.SDNAME.data();
+    settings.BDNAME = st.BDNAME.data();
+    settings.NWBNAM = nwbnam;
+    // sequenceExact's engine call, with the record of the groups beside it.
+    ExactTears exact(settings);
+    SEQNEX(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(), st.IPARAM,
+           st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(), nwbnam, lwork,
+           st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,
+           st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, &ExactTears::hook, &exact,
+           &recordGroup, &st);
     st.groupGaps.clear();
-    for (const ExactGroup& g : groups) st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
+    if (st.NWNEED == 0) {
+      for (const ExactGroup& g : exact.groups(st.NGROUP)) {
+        st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
+      }
+    }
+    applyTearSet(st);
     return;
   }
 #endif
-  SEQNET(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(), st.IPARAM,
+  SEQNEX(st.NBLOCK, st.NSTREAM, st.SBLK.data(), st.DBLK.data(), st.IWGT.data(), st.IPARAM,
          st.NUTEAR, st.IUTEAR.data(), st.SDNAME.data(), st.BDNAME.data(), nwbnam, lwork,
          st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,
-         st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED);
+         st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, nullptr, nullptr, &recordGroup,
+         &st);
+  applyTearSet(st);
 }
 
 }  // namespace floseq
