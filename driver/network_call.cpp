@@ -4,6 +4,7 @@
 #include "driver/messages.h"
 #include "driver/tear_set_check.h"
 #include "driver/name_tables.h"
+#include "driver/report.h"
 #include "engine/seqnet.h"
 #include "core/text.h"
 #ifdef FLOSEQ_EXACT_BUILT
@@ -31,6 +32,32 @@ void buildDiagNames(RunState& st) {
   DIAGNM('S', st.diagChannel, st.NSTREAM, st.SNAME.data(), st.SDNAME.data());
   DIAGNM('B', st.diagChannel, st.NBLOCK, st.BNAME.data(), st.BDNAME.data());
 }
+
+#ifdef FLOSEQ_EXACT_BUILT
+namespace {
+
+// Exact tears prove the ranges the tear search orders. A block that the cut
+// user tears leave alone in its group, with a stream to itself, is no such
+// range, yet that stream is torn by every order: its working weight is added
+// to the group's tear weight and to its bound, so that the tear weight is
+// the working weight of the group's tears.
+void countLoneSelfLoops(RunState& st) {
+  const GroupTears tears = findGroupTears(st);
+  for (Int g = 1; g <= reportGroupCount(st) && g <= static_cast<Int>(st.groupGaps.size()); ++g) {
+    Int sum = 0;
+    for (Int k = tears.start[static_cast<std::size_t>(g - 1)]; k < tears.start[static_cast<std::size_t>(g)]; ++k) {
+      sum += st.workingWeight[static_cast<std::size_t>(tears.list[static_cast<std::size_t>(k)] - 1)];
+    }
+    RunState::GroupGap& gap = st.groupGaps[static_cast<std::size_t>(g - 1)];
+    const Int missing = sum - gap.weight;
+    if (missing <= 0) continue;
+    gap.weight += missing;
+    gap.lowerBound += missing;
+  }
+}
+
+}  // namespace
+#endif
 
 void callEngine(RunState& st) {
   if (st.DIAG > 6) {
@@ -69,6 +96,7 @@ void callEngine(RunState& st) {
       for (const ExactGroup& g : exact.groups(st.NGROUP)) {
         st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
       }
+      countLoneSelfLoops(st);
     }
     applyTearSet(st);
     return;
