@@ -42,7 +42,7 @@ TearCheck tearCheckOf(const RunState& st, StreamName streamName, BlockName block
   t.valid = c.valid;
   for (Int m : c.loop) t.loop.emplace_back(streamName(m));
   t.tear_weight = c.weight;
-  t.search_weight = c.searchWeight;
+  t.result_weight = c.resultWeight;
   if (!st.groupGaps.empty()) {
     t.lower_bound = c.lowerBound;
     if (c.valid) {

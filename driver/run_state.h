@@ -98,7 +98,7 @@ struct RunState {
     Int loopGroup = 0;          // when not: the first group with a loop left
     std::vector<Int> loop;      // the streams of that loop, in loop order
     Int weight = 0;             // working weight of the set's streams in groups
-    Int searchWeight = 0;       // working weight of the search's tears
+    Int resultWeight = 0;       // working weight of the tears the report shows
     Int lowerBound = 0;         // exact tears: the bounds of the groups, summed
     std::vector<Int> order;     // block at each position (entry p-1), the set's order
     std::vector<Int> tears;     // the tears of that order, in stream order

@@ -144,7 +144,7 @@ void checkTearSet(const RunState& st, const std::vector<Int>& set, RunState::Tea
   };
 
   const GroupTears searched = findGroupTears(st);
-  for (Int m : searched.list) out.searchWeight += working(m);
+  for (Int m : searched.list) out.resultWeight += working(m);
   for (Int m : out.set) {
     if (groupOfStream(m) != 0) out.weight += working(m);
   }

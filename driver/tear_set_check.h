@@ -26,7 +26,7 @@ namespace floseq {
 // the report's rule), OUT.notTorn the streams of the set it does not tear
 // (also those that lie in no group), OUT.groupForced which groups it tears
 // exactly the set's share of. OUT.weight sums the working weights of the
-// set's streams that lie in a group, OUT.searchWeight those of the search's
+// set's streams that lie in a group, OUT.resultWeight those of the result's
 // tears, OUT.lowerBound the proven bounds of groupGaps (0 without them).
 void checkTearSet(const RunState& st, const std::vector<Int>& set, RunState::TearSetCheck& out);
 

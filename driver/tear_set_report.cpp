@@ -32,7 +32,7 @@ void writeTearSetCheck(const RunState& st) {
   }
   Line w;
   w.text(" TEAR WEIGHT = ").text(std::to_string(c.weight));
-  w.text(" SEARCH TEAR WEIGHT = ").text(std::to_string(c.searchWeight));
+  w.text(" REPORT TEAR WEIGHT = ").text(std::to_string(c.resultWeight));
   if (!st.groupGaps.empty()) {
     w.text(" LOWER BOUND = ").text(std::to_string(c.lowerBound));
     if (c.valid) {

@@ -15,8 +15,8 @@ namespace floseq {
 //   per stream of one loop the set leaves, in loop order;
 //   when the set's order leaves any of its streams running forward,
 //   "    NOT TORN:" and a line per such stream;
-//   " TEAR WEIGHT = W SEARCH TEAR WEIGHT = S": the working weights of the
-//   set and of the search's tears; after exact tears followed by
+//   " TEAR WEIGHT = W REPORT TEAR WEIGHT = S": the working weights of the
+//   set and of the tears of the report above; after exact tears followed by
 //   " LOWER BOUND = B" and, for a set that cuts all loops, " OPTIMAL" or
 //   " GAP = X.Y%" as the groups' lines show them;
 //   an empty line, "    CALCULATION SEQUENCE:" and a line per block in the

@@ -80,7 +80,7 @@ ordered_json tearCheckOf(const TearCheck& c) {
                     {"valid", c.valid},
                     {"loop", names(c.loop)},
                     {"tear_weight", c.tear_weight},
-                    {"search_weight", c.search_weight}};
+                    {"result_weight", c.result_weight}};
   if (c.lower_bound) t["lower_bound"] = *c.lower_bound;
   if (c.gap) t["gap"] = *c.gap;
   t["order"] = names(c.order);

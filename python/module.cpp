@@ -231,8 +231,8 @@ PYBIND11_MODULE(_floseq, m) {
                              "not valid: the streams of one loop it leaves, in loop order")
       .def_readonly("tear_weight", &floseq::TearCheck::tear_weight,
                     "the working weight of the set")
-      .def_readonly("search_weight", &floseq::TearCheck::search_weight,
-                    "the working weight of the search's own tears")
+      .def_readonly("result_weight", &floseq::TearCheck::result_weight,
+                    "the working weight of the result's own tears")
       .def_readonly("lower_bound", &floseq::TearCheck::lower_bound,
                     "exact tears: the proven lower bound (None otherwise)")
       .def_readonly("gap", &floseq::TearCheck::gap,

@@ -151,7 +151,7 @@ def check_tears(streams, tears, *, user_tears=(), init_option=1, stream_weight=1
     The flowsheet is sequenced with the options of sequence(); the check
     tells whether the set breaks every loop (valid; else loop, the streams of
     one loop it leaves), its working weight (tear_weight) beside the
-    search's (search_weight), with exact=True the proven lower_bound and the
+    result's tears (result_weight), with exact=True the proven lower_bound and the
     gap, and the calculation order the set gives (order, order_tears,
     not_torn). ValueError for a name that matches no stream.
     """

@@ -353,7 +353,7 @@ class TearSets(unittest.TestCase):
     def test_check(self):
         c = floseq.check_tears(self.LIGHTER, ["S9", "S7"], loop_weight=0)
         self.assertTrue(c.valid)
-        self.assertEqual((c.tears, c.tear_weight, c.search_weight), (["S7", "S9"], 6, 8))
+        self.assertEqual((c.tears, c.tear_weight, c.result_weight), (["S7", "S9"], 6, 8))
         self.assertEqual(c.order, ["F", "C", "A", "B", "E", "D"])
         self.assertEqual((c.order_tears, c.not_torn, c.loop), (["S7", "S9"], [], []))
         self.assertIsNone(c.gap)

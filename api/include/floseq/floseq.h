@@ -186,9 +186,10 @@ struct TearCheck {
   bool valid = true;
   std::vector<std::string> loop;
   // The working weights of the set's streams that lie in a group, summed,
-  // and those of the tear search's own tears.
+  // and those of the result's tears (the search's, or with exact tears the
+  // proven set that replaced them).
   std::int64_t tear_weight = 0;
-  std::int64_t search_weight = 0;
+  std::int64_t result_weight = 0;
   // Exact tears only: the lower bounds proven for the groups, summed, and
   // for a valid set its gap in percent as the report prints it.
   std::optional<std::int64_t> lower_bound;
