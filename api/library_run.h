@@ -104,7 +104,9 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
       const Int m = tears.list[static_cast<std::size_t>(k)];
       grp.tears.emplace_back(streamName(m));
       grp.tear_streams.push_back(static_cast<std::size_t>(m - 1));
-      if (grp.working_weight) *grp.working_weight += st.workingWeight[static_cast<std::size_t>(m - 1)];
+      if (grp.working_weight) {
+        *grp.working_weight = heldSum(*grp.working_weight, st.workingWeight[static_cast<std::size_t>(m - 1)]);
+      }
       r.tears.emplace_back(streamName(m));
       r.streams[static_cast<std::size_t>(m - 1)].tear = true;
     }

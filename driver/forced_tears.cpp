@@ -64,7 +64,7 @@ void forceTearSet(RunState& st) {
       RunState::GroupGap& gap = st.groupGaps[i];
       gap.weight = 0;
       for (Int m : c.tears) {
-        if (groupOf(m) == g) gap.weight += st.workingWeight[static_cast<std::size_t>(m - 1)];
+        if (groupOf(m) == g) gap.weight = heldSum(gap.weight, st.workingWeight[static_cast<std::size_t>(m - 1)]);
       }
       if (gap.lowerBound > gap.weight) gap.lowerBound = gap.weight;
       gap.optimal = gap.lowerBound >= gap.weight;

@@ -46,13 +46,12 @@ void countLoneSelfLoops(RunState& st) {
   for (Int g = 1; g <= reportGroupCount(st) && g <= static_cast<Int>(st.groupGaps.size()); ++g) {
     Int sum = 0;
     for (Int k = tears.start[static_cast<std::size_t>(g - 1)]; k < tears.start[static_cast<std::size_t>(g)]; ++k) {
-      sum += st.workingWeight[static_cast<std::size_t>(tears.list[static_cast<std::size_t>(k)] - 1)];
+      sum = heldSum(sum, st.workingWeight[static_cast<std::size_t>(tears.list[static_cast<std::size_t>(k)] - 1)]);
     }
     RunState::GroupGap& gap = st.groupGaps[static_cast<std::size_t>(g - 1)];
-    const Int missing = sum - gap.weight;
-    if (missing <= 0) continue;
-    gap.weight += missing;
-    gap.lowerBound += missing;
+    if (sum <= gap.weight) continue;
+    gap.lowerBound = heldSum(gap.lowerBound, sum - gap.weight);  // sum - weight > 0 fits
+    gap.weight = sum;
   }
 }
 

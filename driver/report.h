@@ -1,6 +1,7 @@
 // The results report.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ bool isTearStream(const RunState& st, Int m, Int first, Int last);
 // up (so a gap never shows as 0.0). Returns false otherwise.
 bool gapOfGroup(const RunState& st, Int g, Int first, Int last, RunState::GroupGap& gap,
                 Int& tenths);
+
+// A + B held at the 64-bit limits instead of overflowing: the sums of
+// working weights (weights as read stand in groups of one block).
+inline Int heldSum(Int a, Int b) {
+  Int r;
+  if (!__builtin_add_overflow(a, b, &r)) return r;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
 
 // The gap (weight - bound) / weight of GAP in tenths of a percent, rounded
 // up; 0 when the weight is not above the bound.

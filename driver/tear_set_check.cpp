@@ -144,11 +144,11 @@ void checkTearSet(const RunState& st, const std::vector<Int>& set, RunState::Tea
   };
 
   const GroupTears searched = findGroupTears(st);
-  for (Int m : searched.list) out.resultWeight += working(m);
+  for (Int m : searched.list) out.resultWeight = heldSum(out.resultWeight, working(m));
   for (Int m : out.set) {
-    if (groupOfStream(m) != 0) out.weight += working(m);
+    if (groupOfStream(m) != 0) out.weight = heldSum(out.weight, working(m));
   }
-  for (const RunState::GroupGap& gap : st.groupGaps) out.lowerBound += gap.lowerBound;
+  for (const RunState::GroupGap& gap : st.groupGaps) out.lowerBound = heldSum(out.lowerBound, gap.lowerBound);
 
   out.order.assign(st.IORDB.begin(), st.IORDB.begin() + NBLOCK);
   out.groupForced.assign(static_cast<std::size_t>(NGROUP), 0);
