@@ -364,6 +364,20 @@ class TearSets(unittest.TestCase):
         with self.assertRaisesRegex(ValueError, "'S10' names no stream"):
             floseq.check_tears(self.LIGHTER, ["S10"])
 
+    def test_check_in_a_file(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "in.txt")
+            with open(path, "w") as f:
+                f.write("PARAM: * 1 0\nOPTION: TEAR=CHECK\n")
+                f.write("".join(f"{n} {a} {b} {w}\n" for n, a, b, w in self.LIGHTER))
+                f.write("UTEAR: S9 S7\n")
+            r = floseq.sequence_file(path)
+        self.assertEqual(r.tears, ["S1", "S4"])  # UTEAR: names no preferred tears now
+        self.assertEqual((r.tear_check.tears, r.tear_check.tear_weight), (["S7", "S9"], 6))
+        self.assertIn(" TEAR SET CHECK NTEAR =    2\n", r.report())
+        self.assertEqual(json.loads(r.to_json())["tear_check"]["result_weight"], 8)
+        self.assertIsNone(floseq.sequence(self.LIGHTER).tear_check)
+
     def test_force(self):
         r = floseq.sequence(self.LIGHTER, loop_weight=0, forced_tears=["S7", "S9"])
         self.assertEqual(r.tears, ["S7", "S9"])
