@@ -1,6 +1,18 @@
 #include "driver/group_record.h"
 
+#include <cstdint>
+#include <unordered_map>
+
+#include "driver/report.h"
+
 namespace floseq {
+
+namespace {
+
+// The mark of a stream the group hook was shown, until finishGroupRecord.
+constexpr Int kEdgeOfGroup = -1;
+
+}  // namespace
 
 void startGroupRecord(RunState& st) {
   const Int NSTREAM = st.NSTREAM < st.streamCapacity ? st.NSTREAM : st.streamCapacity;
@@ -13,9 +25,9 @@ void startGroupRecord(RunState& st) {
 
 void recordGroup(void* CONTEXT, const Int& NSTREAM, const Int& IGROUP, const Int& NEDGE,
                  const Int* IELIST_, const Int* LPCNT_, const Int& NLOOP, const Int& LPCUT,
-                 const Int* IWGTS_, const Int* ISTAT_) {
+                 const Int* IWGTS_, const Int*) {
   RunState& st = *static_cast<RunState*>(CONTEXT);
-  View1<const Int> IELIST(IELIST_), LPCNT(LPCNT_), IWGTS(IWGTS_), ISTAT(ISTAT_);
+  View1<const Int> IELIST(IELIST_), LPCNT(LPCNT_), IWGTS(IWGTS_);
   if (IGROUP < 1 || static_cast<Int>(st.workingWeight.size()) < NSTREAM) return;
   if (static_cast<Int>(st.groupLoops.size()) < IGROUP) {
     st.groupLoops.resize(static_cast<std::size_t>(IGROUP));
@@ -24,24 +36,49 @@ void recordGroup(void* CONTEXT, const Int& NSTREAM, const Int& IGROUP, const Int
   g.loops = NLOOP;
   g.cut = LPCUT != 0;
   g.counted = true;
-  // Representatives of this group are marked -IGROUP in mergedInto for the
-  // scan below, and cleared after it.
   for (Int k = 1; k <= NEDGE; ++k) {
-    const Int s = IELIST[k];
-    const auto i = static_cast<std::size_t>(s - 1);
-    st.workingWeight[i] = IWGTS[s];
+    const auto i = static_cast<std::size_t>(IELIST[k] - 1);
+    st.workingWeight[i] = IWGTS[IELIST[k]];
     st.streamLoops[i] = LPCNT[k];
-    st.mergedInto[i] = -IGROUP;
+    st.mergedInto[i] = kEdgeOfGroup;
   }
-  for (Int s = 1; s <= NSTREAM; ++s) {
-    const Int r = ISTAT[s];
-    if (r < 1 || r > NSTREAM || st.mergedInto[static_cast<std::size_t>(r - 1)] != -IGROUP) continue;
-    const auto i = static_cast<std::size_t>(s - 1);
-    st.workingWeight[i] = 0;
-    st.streamLoops[i] = 0;
-    st.mergedInto[i] = r;
+}
+
+void finishGroupRecord(RunState& st) {
+  const Int NSTREAM = static_cast<Int>(st.mergedInto.size());
+  View1<const Int> SBLK(st.SBLK.data()), DBLK(st.DBLK.data()), IMAP(st.IMAP.data());
+  // The group of every position, for the groups of two or more blocks.
+  std::vector<Int> groupAt(static_cast<std::size_t>(st.NBLOCK) + 2, 0);
+  for (Int g = 1; g <= reportGroupCount(st); ++g) {
+    Int first = 0, last = 0;
+    groupPositions(st, g, first, last);
+    if (last <= first) continue;
+    for (Int p = first; p <= last; ++p) groupAt[static_cast<std::size_t>(p)] = g;
   }
-  for (Int k = 1; k <= NEDGE; ++k) st.mergedInto[static_cast<std::size_t>(IELIST[k] - 1)] = 0;
+  const auto inGroup = [&](Int m) {
+    const Int s = SBLK[m], d = DBLK[m];
+    if (s < 1 || s > st.NBLOCK || d < 1 || d > st.NBLOCK) return false;
+    const Int g = groupAt[static_cast<std::size_t>(IMAP[s])];
+    return g != 0 && g == groupAt[static_cast<std::size_t>(IMAP[d])];
+  };
+  // The last stream of each source and destination carries the others.
+  std::unordered_map<std::uint64_t, Int> last;
+  const auto key = [&](Int m) {
+    return static_cast<std::uint64_t>(SBLK[m]) << 32 | static_cast<std::uint64_t>(DBLK[m]);
+  };
+  for (Int m = 1; m <= NSTREAM; ++m) {
+    if (inGroup(m)) last[key(m)] = m;
+  }
+  for (Int m = 1; m <= NSTREAM; ++m) {
+    const auto i = static_cast<std::size_t>(m - 1);
+    if (st.mergedInto[i] == kEdgeOfGroup) {
+      st.mergedInto[i] = 0;
+    } else if (inGroup(m)) {
+      st.workingWeight[i] = 0;
+      st.streamLoops[i] = 0;
+      st.mergedInto[i] = last[key(m)];
+    }
+  }
 }
 
 }  // namespace floseq

@@ -95,6 +95,7 @@ void callEngine(RunState& st) {
       for (const ExactGroup& g : exact.groups(st.NGROUP)) {
         st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
       }
+      finishGroupRecord(st);
       countLoneSelfLoops(st);
     }
     applyTearSet(st);
@@ -106,6 +107,7 @@ void callEngine(RunState& st) {
          st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,
          st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, nullptr, nullptr, &recordGroup,
          &st);
+  if (st.NWNEED == 0) finishGroupRecord(st);
   applyTearSet(st);
 }
 
