@@ -199,7 +199,7 @@ struct TearCheck {
   // breaks every loop, one that tears some of them; for a group with a loop
   // left, the search's order), keeping the search's order wherever it can.
   std::vector<std::string> order;
-  // The tears of that order, group by group in stream order, and the
+  // The tears of that order, in stream order, and the
   // streams of the set it does not tear.
   std::vector<std::string> order_tears;
   std::vector<std::string> not_torn;
