@@ -6,6 +6,7 @@
 #include "driver/name_tables.h"
 #include "driver/report.h"
 #include "engine/seqnet.h"
+#include "core/stop.h"
 #include "core/text.h"
 #ifdef FLOSEQ_EXACT_BUILT
 #include "exact/exact_tears.h"
@@ -58,6 +59,14 @@ void countLoneSelfLoops(RunState& st) {
 }  // namespace
 #endif
 
+namespace {
+
+// Whether a stop request ended the engine call: what it left is no result,
+// and nothing more is made of it.
+bool stopped() { return runStop != nullptr && runStop->stopped; }
+
+}  // namespace
+
 void callEngine(RunState& st) {
   if (st.DIAG > 6) {
     dumpArray(st.diagChannel, "SBLK ", st.SBLK.data(), st.NSTREAM);
@@ -91,13 +100,13 @@ void callEngine(RunState& st) {
            st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, &ExactTears::hook, &exact,
            &recordGroup, &st);
     st.groupGaps.clear();
-    if (st.NWNEED == 0) {
-      for (const ExactGroup& g : exact.groups(st.NGROUP)) {
-        st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
-      }
-      finishGroupRecord(st);
-      countLoneSelfLoops(st);
+    if (st.NWNEED != 0) return;
+    for (const ExactGroup& g : exact.groups(st.NGROUP)) {
+      st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
     }
+    if (stopped()) return;
+    finishGroupRecord(st);
+    countLoneSelfLoops(st);
     applyTearSet(st);
     return;
   }
@@ -107,7 +116,8 @@ void callEngine(RunState& st) {
          st.IWORK.data(), ilo, ihi, st.IORDB.data(), st.IMAP.data(), st.NGROUP,
          st.IBPOS.data(), st.diagChannel, st.DIAG, st.NWNEED, nullptr, nullptr, &recordGroup,
          &st);
-  if (st.NWNEED == 0) finishGroupRecord(st);
+  if (st.NWNEED != 0 || stopped()) return;
+  finishGroupRecord(st);
   applyTearSet(st);
 }
 
