@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "api/stream_figures.h"
 #include "driver/report.h"
 #include "driver/run_state.h"
 #include "floseq/floseq.h"
@@ -33,10 +32,34 @@ inline constexpr Int kLibraryDiagChannel = 10;
 // report when the calling thread's stop cell stopped the engine.
 void sequenceRunState(RunState& st, bool diagNames);
 
+// The check of a tear set (st.tearCheck) with the names of STREAMNAME(m)
+// and BLOCKNAME(b).
+template <class StreamName, class BlockName>
+TearCheck tearCheckOf(const RunState& st, StreamName streamName, BlockName blockName) {
+  const RunState::TearSetCheck& c = st.tearCheck;
+  TearCheck t;
+  for (Int m : c.set) t.tears.emplace_back(streamName(m));
+  t.valid = c.valid;
+  for (Int m : c.loop) t.loop.emplace_back(streamName(m));
+  t.tear_weight = c.weight;
+  t.result_weight = c.resultWeight;
+  if (!st.groupGaps.empty()) {
+    t.lower_bound = c.lowerBound;
+    if (c.valid) {
+      const RunState::GroupGap gap{c.weight, c.lowerBound, false};
+      t.gap = static_cast<double>(gapTenthsOf(gap)) / 10.0;
+    }
+  }
+  for (Int b : c.order) t.order.emplace_back(blockName(b));
+  for (Int m : c.tears) t.order_tears.emplace_back(streamName(m));
+  for (Int m : c.notTorn) t.not_torn.emplace_back(streamName(m));
+  return t;
+}
+
 // Fills the groups, order, tears and blocks of R from the sequenced ST, and
-// the tear, group, working weight and loops of every entry of R.streams
-// (which must hold NSTREAM entries). STREAMNAME(m) and BLOCKNAME(b) give the
-// names in full.
+// the tear and group of every entry of R.streams (which must hold NSTREAM
+// entries) with its working weight and loops, the settings, and the check
+// of a tear set after TEAR=CHECK. STREAMNAME(m) and BLOCKNAME(b) give the names in full.
 template <class StreamName, class BlockName>
 void collectResult(const RunState& st, Result& r, StreamName streamName, BlockName blockName) {
   const Int NBLOCK = st.NBLOCK, NSTREAM = st.NSTREAM;
@@ -63,6 +86,15 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
       grp.tear_weight = gap.weight;
       grp.lower_bound = gap.lowerBound;
       grp.optimal = gap.optimal;
+      grp.gap = static_cast<double>(tenths) / 10.0;
+    }
+    if (last > first) {
+      grp.working_weight = 0;
+      if (g <= static_cast<Int>(st.groupLoops.size())) {
+        const RunState::GroupLoops& loops = st.groupLoops[static_cast<std::size_t>(g - 1)];
+        grp.loops = loops.loops;
+        grp.loops_cut = loops.cut;
+      }
     }
     for (Int p = first; p <= last; ++p) {
       grp.blocks.emplace_back(blockName(IORDB[p]));
@@ -72,22 +104,41 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
       const Int m = tears.list[static_cast<std::size_t>(k)];
       grp.tears.emplace_back(streamName(m));
       grp.tear_streams.push_back(static_cast<std::size_t>(m - 1));
+      if (grp.working_weight) {
+        *grp.working_weight = heldSum(*grp.working_weight, st.workingWeight[static_cast<std::size_t>(m - 1)]);
+      }
       r.tears.emplace_back(streamName(m));
       r.streams[static_cast<std::size_t>(m - 1)].tear = true;
     }
-  }
-  std::vector<Int> workingWeight, loops;
-  streamFigures(st, workingWeight, loops);
-  for (Int m = 1; m <= NSTREAM; ++m) {
-    StreamResult& sr = r.streams[static_cast<std::size_t>(m - 1)];
-    sr.working_weight = workingWeight[static_cast<std::size_t>(m - 1)];
-    sr.loops = loops[static_cast<std::size_t>(m - 1)];
   }
   for (Int m = 1; m <= NSTREAM; ++m) {
     const Int s = SBLK[m], d = DBLK[m];
     if (s < 1 || d < 1) continue;
     const Int gs = groupOf[static_cast<std::size_t>(s)];
-    if (gs == groupOf[static_cast<std::size_t>(d)]) r.streams[static_cast<std::size_t>(m - 1)].group = gs;
+    if (gs != groupOf[static_cast<std::size_t>(d)]) continue;
+    StreamResult& sr = r.streams[static_cast<std::size_t>(m - 1)];
+    sr.group = gs;
+    if (gs == 0) continue;
+    const auto i = static_cast<std::size_t>(m - 1);
+    sr.working_weight = st.workingWeight[i];
+    sr.loops = st.streamLoops[i];
+    if (st.mergedInto[i] > 0) sr.merged_into = static_cast<std::size_t>(st.mergedInto[i] - 1);
+  }
+
+  Settings& set = r.settings;
+  set.init_option = st.IPARAM[0];
+  set.stream_weight = st.IPARAM[1];
+  set.loop_weight = st.IPARAM[2];
+  set.max_loop = st.IPARAM[3];
+  set.search = st.IPARAM[4];
+  set.case_folding = st.caseFold;
+  set.exact = st.exactTears;
+  set.exact_seconds = st.tearTime > 0 ? st.tearTime : 0.0;
+  if (st.tearSetMode == RunState::TearSet::force) {
+    for (Int m : st.tearSetStreams) set.forced_tears.emplace_back(streamName(m));
+  }
+  if (st.tearSetMode == RunState::TearSet::check && st.NWNEED == 0) {
+    r.tear_check = tearCheckOf(st, streamName, blockName);
   }
 }
 

@@ -52,9 +52,35 @@ void checkOptions(const Options& o) {
 #endif
 }
 
-}  // namespace
+// The names of STREAMS (numbers from 1) in quotes, separated by blanks.
+std::string quotedStreams(const std::vector<Stream>& streams, const std::vector<Int>& numbers) {
+  std::string text;
+  for (Int m : numbers) {
+    if (!text.empty()) text += ' ';
+    text += quoted(streams[static_cast<std::size_t>(m - 1)].name);
+  }
+  return text;
+}
 
-Result sequence(const std::vector<Stream>& streams, const Options& options) {
+// The forced tears of OPTIONS held to: why the check of ST cannot make them
+// the tears, or nothing.
+void checkForced(const std::vector<Stream>& streams, const RunState& st) {
+  const RunState::TearSetCheck& c = st.tearCheck;
+  if (!c.valid) {
+    throw std::invalid_argument("floseq: the forced tears leave the loop " +
+                                quotedStreams(streams, c.loop) + " uncut");
+  }
+  if (!c.notTorn.empty()) {
+    throw std::invalid_argument("floseq: no order tears the forced tears " +
+                                quotedStreams(streams, c.notTorn) +
+                                " with the others (or they lie on no loop)");
+  }
+}
+
+// sequence() with, when SET is given, that tear set checked (CHECK) or
+// forced (otherwise) into the result.
+Result sequenceWith(const std::vector<Stream>& streams, const Options& options,
+                    const std::vector<std::string>* set, bool check) {
   checkOptions(options);
 
   // Blocks by first appearance, source before destination.
@@ -100,6 +126,17 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
     }
     utear.push_back(it->second);
   }
+  std::vector<Int> setStreams;
+  if (set != nullptr) {
+    for (const std::string& name : *set) {
+      const auto it = firstStream.find(name);
+      if (it == firstStream.end()) {
+        throw std::invalid_argument("floseq: " + std::string(check ? "tear " : "forced tear ") +
+                                    quoted(name) + " names no stream");
+      }
+      setStreams.push_back(it->second);
+    }
+  }
 
   const Int NBLOCK = static_cast<Int>(blockNames.size());
   RunState st(NBLOCK, NSTREAM, static_cast<Int>(utear.size()));
@@ -114,6 +151,11 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
   st.IPARAM[4] = options.search;
   st.exactTears = options.exact;
   st.tearTime = options.exact_seconds;
+  st.caseFold = false;  // names as given
+  if (set != nullptr) {
+    st.tearSetMode = check ? RunState::TearSet::check : RunState::TearSet::force;
+    st.tearSetStreams = setStreams;
+  }
   st.fullStreamNames.reserve(streams.size());
   for (std::size_t i = 0; i < streams.size(); ++i) {
     putTableName(st.streamName(static_cast<Int>(i) + 1), streams[i].name);
@@ -137,6 +179,7 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
     sequenceRunState(st, options.diag > 0);
   }
   throwIfStopped();
+  if (set != nullptr && !check) checkForced(streams, st);
 
   Result r;
   r.diag = options.diag;
@@ -155,6 +198,21 @@ Result sequence(const std::vector<Stream>& streams, const Options& options) {
   detail::ResultAccess::report(r) = report.take();
   r.diagnostics = diag.take();
   return r;
+}
+
+}  // namespace
+
+Result sequence(const std::vector<Stream>& streams, const Options& options) {
+  if (options.forced_tears.empty()) return sequenceWith(streams, options, nullptr, false);
+  return sequenceWith(streams, options, &options.forced_tears, false);
+}
+
+TearCheck check_tears(const std::vector<Stream>& streams, const std::vector<std::string>& tears,
+                      const Options& options) {
+  Options o = options;
+  o.forced_tears.clear();
+  Result r = sequenceWith(streams, o, &tears, true);
+  return std::move(*r.tear_check);
 }
 
 }  // namespace floseq

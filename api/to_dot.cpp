@@ -120,17 +120,20 @@ std::int64_t rowWidth(std::int64_t units, std::int64_t share, std::int64_t least
 
 // The weight a label shows.
 std::int64_t shownWeight(const StreamResult& s, const DotOptions& o) {
-  return o.working_weights ? s.working_weight : s.weight;
+  // Outside a group a stream has no working weight; its weight as read stands.
+  return o.working_weights ? s.working_weight.value_or(s.weight) : s.weight;
 }
 
-// The tooltip lines of stream S: "NAME: FROM -> TO", "weight W, working
-// weight WW, loops L", and what kind of tear it is.
+// The tooltip lines of stream S: "NAME: FROM -> TO", "weight W" (inside a
+// group ", working weight WW, loops L"), and what kind of tear it is.
 std::vector<std::string> streamTip(const StreamResult& s) {
   std::vector<std::string> lines;
   lines.push_back("stream " + s.name + ": " + (s.source ? *s.source : std::string("(feed)")) +
                   " -> " + (s.destination ? *s.destination : std::string("(product)")));
-  lines.push_back("weight " + num(s.weight) + ", working weight " + num(s.working_weight) +
-                  ", loops " + num(s.loops));
+  std::string figures = "weight " + num(s.weight);
+  if (s.working_weight) figures += ", working weight " + num(*s.working_weight);
+  if (s.loops) figures += ", loops " + num(*s.loops);
+  lines.push_back(figures);
   if (s.tear && s.user_tear) {
     lines.push_back("tear, user tear");
   } else if (s.tear) {

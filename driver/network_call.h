@@ -18,7 +18,10 @@ void buildDiagNames(RunState& st);
 // identity, NGROUP to 0, IBPOS to 1, 0, 0, ... and calls SEQNET once over
 // the positions 1..NBLOCK with the whole work array; with exact tears
 // (TEAR=EXACT, in a build that has them) the engine runs with the exact-tears
-// hook and GROUPGAPS receives how good each group's tears are.
+// hook and GROUPGAPS receives how good each group's tears are. The working
+// weights and loop counts of the run are recorded (st.workingWeight and the
+// rest, driver/group_record.h), and with TEAR=CHECK or TEAR=FORCE the tear
+// set is checked, or forced on the order (applyTearSet).
 void callEngine(RunState& st);
 
 }  // namespace floseq

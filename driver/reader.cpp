@@ -191,9 +191,28 @@ void tearTimeToken(RunState& st, LineScan& ls) {
   if (ls.ntext - 9 > 8) hold(" Number longer than 8 characters is cut");
 }
 
+// At the end of the file, with TEAR=CHECK or TEAR=FORCE: the streams named on
+// UTEAR: lines leave the user tear list and become the tear set.
+void takeTearSet(RunState& st) {
+  if (st.tearSetMode == RunState::TearSet::none) return;
+  View1<Int> IUTEAR(st.IUTEAR.data());
+  std::vector<char> named(static_cast<std::size_t>(st.NUTEAR) + 1, 0);
+  for (Int k : st.utearNamed) named[static_cast<std::size_t>(k)] = 1;
+  Int kept = 0;
+  for (Int k = 1; k <= st.NUTEAR; ++k) {
+    if (named[static_cast<std::size_t>(k)] != 0) {
+      st.tearSetStreams.push_back(IUTEAR[k]);
+    } else {
+      IUTEAR[++kept] = IUTEAR[k];
+    }
+  }
+  st.NUTEAR = kept;
+}
+
 // At the end of the file: the messages of exact tears, which depend on the
 // whole file.
 void finishOptions(RunState& st) {
+  takeTearSet(st);
   if (!st.exactTears) return;
 #ifndef FLOSEQ_EXACT_BUILT
   reportError(st, {" TEAR=EXACT: exact tears are not built into this floseq",
@@ -225,6 +244,10 @@ void optionLine(RunState& st, LineScan& ls) {
       readNumberToken(st, ls, ls.tok + 5, ls.ntext - 5, st.DIAG, " Invalid number in OPTION line");
     } else if (isWord(ls.tok, "TEAR=EXACT")) {
       st.exactTears = true;
+    } else if (isWord(ls.tok, "TEAR=CHECK")) {
+      st.tearSetMode = RunState::TearSet::check;
+    } else if (isWord(ls.tok, "TEAR=FORCE")) {
+      st.tearSetMode = RunState::TearSet::force;
     } else if (std::memcmp(ls.tok, "TEARTIME=", 9) == 0) {
       tearTimeToken(st, ls);
     }
@@ -239,7 +262,9 @@ void utearLine(RunState& st, LineScan& ls) {
     Int count = st.NSTREAM, found = 0;
     LOCNAM(2, ls.tok, MXSTRM, count, st.SNAME.data(), found, st.SINDEX);
     if (found > 0) {
+      const Int before = st.NUTEAR;
       addUserTear(st, found, ls.tok);
+      if (st.NUTEAR > before) st.utearNamed.push_back(st.NUTEAR);
     } else {
       reportError(st, {" UTEAR is out of order or unknown tear stream " + trimmed(ls.tok)});
     }

@@ -4,26 +4,28 @@
 #include <string>
 
 #include "driver/name_tables.h"
+#include "driver/tear_set_report.h"
 #include "core/text.h"
 
 namespace floseq {
 
 namespace {
 
-// Six blanks and a name as users see it.
+// A name given in full by a library route, shown like a table name: trailing
+// blanks dropped, a blank name as one blank.
+std::string_view shownFull(std::string_view name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view(" ") : name.substr(0, end + 1);
+}
+
+}  // namespace
+
 void nameLine(Int channel, std::string_view name) {
   if (name.size() + 6 <= Line::kCapacity) {
     Line().blanks(6).text(name).writeTo(channel);
   } else {
     writeLine(channel, std::string(6, ' ').append(name));
   }
-}
-
-// A name given in full by a library route, shown like a table name: trailing
-// blanks dropped, a blank name as one blank.
-std::string_view shownFull(std::string_view name) {
-  const std::size_t end = name.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view(" ") : name.substr(0, end + 1);
 }
 
 std::string_view shownBlock(const RunState& st, Int b) {
@@ -36,18 +38,18 @@ std::string_view shownStream(const RunState& st, Int m) {
   return shownName(st.SNAME.data() + (m - 1) * NAMLEN);
 }
 
-}  // namespace
-
 bool gapOfGroup(const RunState& st, Int g, Int first, Int last, RunState::GroupGap& gap,
                 Int& tenths) {
   if (last <= first || g < 1 || g > static_cast<Int>(st.groupGaps.size())) return false;
   gap = st.groupGaps[static_cast<std::size_t>(g - 1)];
-  tenths = 0;
-  if (gap.weight > gap.lowerBound && gap.weight > 0) {
-    const __int128 diff = static_cast<__int128>(gap.weight) - gap.lowerBound;
-    tenths = static_cast<Int>((diff * 1000 + gap.weight - 1) / gap.weight);
-  }
+  tenths = gapTenthsOf(gap);
   return true;
+}
+
+Int gapTenthsOf(const RunState::GroupGap& gap) {
+  if (gap.weight <= gap.lowerBound || gap.weight <= 0) return 0;
+  const __int128 diff = static_cast<__int128>(gap.weight) - gap.lowerBound;
+  return static_cast<Int>((diff * 1000 + gap.weight - 1) / gap.weight);
 }
 
 std::string gapText(Int tenths) {
@@ -170,6 +172,8 @@ void writeReport(RunState& st) {
       l.writeTo(out);
     }
   }
+
+  if (st.tearSetMode == RunState::TearSet::check && st.NWNEED == 0) writeTearSetCheck(st);
 
   if (st.DIAG <= 6) return;
   const Int dg = st.diagChannel;

@@ -1,12 +1,21 @@
 // The results report.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run_state.h"
 
 namespace floseq {
+
+// Names as the report shows them: without trailing blanks (a blank name as
+// one blank), in full from st.fullStreamNames / fullBlockNames when set.
+std::string_view shownBlock(const RunState& st, Int b);
+std::string_view shownStream(const RunState& st, Int m);
+// Writes six blanks and NAME as one line to CHANNEL.
+void nameLine(Int channel, std::string_view name);
 
 // The groups of the engine's answer as the writers show them: NGROUP kept
 // inside 0..NBLOCK (the engine never returns more).
@@ -29,6 +38,18 @@ bool isTearStream(const RunState& st, Int m, Int first, Int last);
 // up (so a gap never shows as 0.0). Returns false otherwise.
 bool gapOfGroup(const RunState& st, Int g, Int first, Int last, RunState::GroupGap& gap,
                 Int& tenths);
+
+// A + B held at the 64-bit limits instead of overflowing: the sums of
+// working weights (weights as read stand in groups of one block).
+inline Int heldSum(Int a, Int b) {
+  Int r;
+  if (!__builtin_add_overflow(a, b, &r)) return r;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
+// The gap (weight - bound) / weight of GAP in tenths of a percent, rounded
+// up; 0 when the weight is not above the bound.
+Int gapTenthsOf(const RunState::GroupGap& gap);
 
 // TENTHS as the text "X.Y%".
 std::string gapText(Int tenths);

@@ -70,6 +70,45 @@ struct RunState {
   std::vector<std::string> tearTimeMessages;  // held back until exact tears are known
   std::vector<GroupGap> groupGaps;
 
+  // What the tear search minimised, recorded by callEngine for every stream
+  // (entry m-1) and every group of two or more blocks (entry g-1): the
+  // working weight (the weight as read outside such groups; 0 for a cut user
+  // tear and for a stream merged into a parallel one, whose representative
+  // carries the merged weight), the loops counted through it (0 for a merged
+  // stream), the stream it was merged into (0: none), and per group the
+  // loops counted and whether max_loop stopped the count.
+  struct GroupLoops {
+    Int loops = 0;
+    bool cut = false;
+    bool counted = false;  // the group had two or more blocks
+  };
+  std::vector<Int> workingWeight, streamLoops, mergedInto;
+  std::vector<GroupLoops> groupLoops;
+
+  // OPTION: TEAR=CHECK or TEAR=FORCE: the streams named on UTEAR: lines are
+  // then not preferred tears but the tear set to check or to force
+  // (tearSetStreams, in the order named, after the whole file). utearNamed
+  // holds the entries of IUTEAR (from 1) that UTEAR: lines added.
+  enum class TearSet { none, check, force };
+  TearSet tearSetMode = TearSet::none;
+  std::vector<Int> utearNamed, tearSetStreams;
+  // After the engine call with a tear set: what the check found.
+  struct TearSetCheck {
+    bool valid = true;          // the set breaks every loop
+    Int loopGroup = 0;          // when not: the first group with a loop left
+    std::vector<Int> loop;      // the streams of that loop, in loop order
+    Int weight = 0;             // working weight of the set's streams in groups
+    Int resultWeight = 0;       // working weight of the tears the report shows
+    Int lowerBound = 0;         // exact tears: the bounds of the groups, summed
+    std::vector<Int> order;     // block at each position (entry p-1), the set's order
+    std::vector<Int> tears;     // the tears of that order, in stream order
+    std::vector<Int> notTorn;   // streams of the set that order does not tear
+    std::vector<Int> set;       // the set, in stream order, each stream once
+    std::vector<char> groupValid;   // entry g-1: the set breaks every loop of group g
+    std::vector<char> groupForced;  // entry g-1: the order tears exactly the group's share
+  };
+  TearSetCheck tearCheck;
+
   // The network as read. NSTREAM counts every stream line, also those past
   // MXSTRM; NBLOCK counts every block name met, also those the full block
   // table could not hold. Only the first MXSTRM / MXUNIT entries exist.

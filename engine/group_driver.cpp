@@ -46,7 +46,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
             const Int& NWBNAM, Int* IWB8, const Int& NUTEAR, const Int* IUTEAR_, Int* IWGTS_,
             Int* IUMARK_, Int* ISTAT_, Int& NGROUP, Int* IBPOS_, Int* IWB9, Int* IWB10,
             Int* ISUBR_, const Int& IDGCHN, const Int& IDIAG, TEARHK HOOK, void* HOOKCX,
-            const Int& LSPARE, Int* ISPARE) {
+            const Int& LSPARE, Int* ISPARE, GRPHK GHOOK, void* GHOOKCX) {
   View1<Int> IORDB(IORDB_), IMAP(IMAP_), IEFRST(IEFRST_), IECNT(IECNT_), IELIST(IELIST_);
   View1<Int> LPCNT(LPCNT_), IWS3(IWS3_), IWGTS(IWGTS_), IUMARK(IUMARK_), ISTAT(ISTAT_);
   View1<Int> IBPOS(IBPOS_), ISUBR(ISUBR_);
@@ -124,8 +124,9 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
            IECNT_, IELIST_);
     const Int bl = IORDB[IGHI];
     const Int NEDGE = IEFRST[bl] + IECNT[bl] - 1;
+    Int NLOOP = 0, LPCUT = 0;
     LOOPFN(NBLOCK, NEDGE, MAXLOOP, IEFRST_, IECNT_, IELIST_, NGBLK, IORDB.at(IGLO), IWB5, IWB1,
-           IWB6, IWB2, LPCNT_);
+           IWB6, IWB2, LPCNT_, NLOOP, LPCUT);
     ADJLST(kStreams, IGLO, IGHI, NBLOCK, NSTREAM, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IEFRST_,
            IECNT_, IELIST_);
 
@@ -171,6 +172,10 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
       } else {
         IWGTS[s] = newWeight(x);
       }
+    }
+
+    if (GHOOK != nullptr) {
+      GHOOK(GHOOKCX, NSTREAM, g, NEDGE, IELIST_, LPCNT_, NLOOP, LPCUT, IWGTS_, ISTAT_);
     }
 
     // 5.7 Sub-ranges: what stays strongly connected once the cuts are gone.

@@ -37,6 +37,28 @@ using TEARHK = void (*)(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, co
                         const Int& ISLO, const Int& ISHI, Int* IORDB, Int* IMAP,
                         const Int* ISTAT, const Int* SBLK, const Int* DBLK, const Int* IWGTS);
 
+// GRPHK: the hook the group driver calls for every group of two or more
+// blocks once its weights are final (after the merge of parallel streams,
+// the loop count, the scaling and the cuts; before its tear search), so that
+// a layer above the engine can tell what the search will minimise.  It only
+// looks: nothing it is handed may be changed.
+//
+//   CONTEXT (in)  The context given beside the hook, handed back as is.
+//   NSTREAM (in)  Number of streams.
+//   IGROUP  (in)  Number of the group.
+//   NEDGE   (in)  Number of edge positions of the group's adjacency: its
+//                 streams that were neither merged into a parallel stream
+//                 nor left out before (cut user tears included).
+//   IELIST  (in)  Length NEDGE.  The stream at each edge position.
+//   LPCNT   (in)  Length NEDGE.  The loops counted through each edge position.
+//   NLOOP   (in)  The loops counted in the group (at most max_loop-1).
+//   LPCUT   (in)  1 when max_loop stopped the loop count, else 0.
+//   IWGTS   (in)  Length NS.  Working weights (final for the group's streams).
+//   ISTAT   (in)  Length NS.  Stream states: s > 0 merged into stream s, -2 cut.
+using GRPHK = void (*)(void* CONTEXT, const Int& NSTREAM, const Int& IGROUP, const Int& NEDGE,
+                       const Int* IELIST, const Int* LPCNT, const Int& NLOOP, const Int& LPCUT,
+                       const Int* IWGTS, const Int* ISTAT);
+
 // SEQGRP: the group driver, called once by SEQNET with the caller's arrays
 // and the slices of the work array.
 //
@@ -146,6 +168,10 @@ using TEARHK = void (*)(void* CONTEXT, const Int& NBLOCK, const Int& NSTREAM, co
 //                    handed to TEARSR, which uses them only to search faster
 //                    (the same results).
 //   ISPARE  (work)   LSPARE words of scratch, or nullptr.
+//   GHOOK   (in)     Optional: called with GHOOKCX for every group of two or
+//                    more blocks before its tear search (see GRPHK); nullptr
+//                    (the default) calls nothing.
+//   GHOOKCX (in)     Context handed to GHOOK.
 //
 // On return the groups follow one another with every edge between two
 // groups running from the earlier to the later group, and the blocks of
@@ -164,6 +190,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
             const Int& NWBNAM, Int* IWB8, const Int& NUTEAR, const Int* IUTEAR, Int* IWGTS,
             Int* IUMARK, Int* ISTAT, Int& NGROUP, Int* IBPOS, Int* IWB9, Int* IWB10,
             Int* ISUBR, const Int& IDGCHN, const Int& IDIAG, TEARHK HOOK = nullptr,
-            void* HOOKCX = nullptr, const Int& LSPARE = kNoSpare, Int* ISPARE = nullptr);
+            void* HOOKCX = nullptr, const Int& LSPARE = kNoSpare, Int* ISPARE = nullptr,
+            GRPHK GHOOK = nullptr, void* GHOOKCX = nullptr);
 
 }  // namespace floseq

@@ -81,7 +81,7 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
             const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
             Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
             Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
-            void* HOOKCX) {
+            void* HOOKCX, GRPHK GHOOK, void* GHOOKCX) {
   const Int NB = NBLOCK;
   const Int NS = NSTREAM;
   const Int need = workNeed(NB, NS);
@@ -118,7 +118,7 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
          W.at(IND_IWS4), SDNAME, BDNAME, NWBNAM, W.at(IND_IWB8), NUTEAR, IUTEAR, W.at(IND_IWGTS),
          W.at(IND_IUMARK), W.at(IND_ISTAT), NGROUP, IBPOS, W.at(IND_IWB9), W.at(IND_IWB10),
          W.at(IND_ISUBR), IDGCHN, IDIAG, HOOK, HOOKCX, spare,
-         spare > 0 ? W.at(IND_FREE) : nullptr);
+         spare > 0 ? W.at(IND_FREE) : nullptr, GHOOK, GHOOKCX);
 
   if (G > 0) unpoisonWords(IWORK, IND_FREE - 1);
 }

@@ -139,6 +139,11 @@ void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
 //                    searched (TEARHK, engine/group_driver.h). It may put the
 //                    blocks of that range in another order.
 //   HOOKCX  (in)     Context word handed to HOOK unchanged.
+//   GHOOK   (in)     Optional: nullptr (the default), or the routine the group
+//                    driver calls for every group of two or more blocks once
+//                    its working weights are final (GRPHK,
+//                    engine/group_driver.h). It only looks.
+//   GHOOKCX (in)     Context word handed to GHOOK unchanged.
 //
 // Everything SEQNET guarantees on return holds as well, with the order
 // inside each range being the one HOOK left.
@@ -147,7 +152,7 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
             const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, const Int& LWORK,
             Int* IWORK, const Int& ILO, const Int& IHI, Int* IORDB, Int* IMAP, Int& NGROUP,
             Int* IBPOS, const Int& IDGCHN, const Int& IDIAG, Int& NWNEED, TEARHK HOOK,
-            void* HOOKCX);
+            void* HOOKCX, GRPHK GHOOK = nullptr, void* GHOOKCX = nullptr);
 
 // SEQNEX with a stop request: the same run, which its caller may stop early.
 //

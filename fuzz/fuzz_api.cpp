@@ -109,6 +109,17 @@ void checkResult(const std::vector<floseq::Stream>& streams, const floseq::Optio
   require(ntear == r.tears.size());
   require(r.report().rfind(" NGROUP =", 0) == 0);
   if (o.diag == 0) require(r.diagnostics.empty());
+  // The working weights of a group's tears add up to its tear weight.
+  for (const floseq::Group& grp : r.groups) {
+    if (!grp.working_weight) continue;
+    __int128 sum = 0;
+    for (std::size_t m : grp.tear_streams) {
+      require(r.streams[m].working_weight.has_value());
+      sum += *r.streams[m].working_weight;
+    }
+    // (Held at the 64-bit limits when it does not fit.)
+    if (sum >= INT64_MIN && sum <= INT64_MAX) require(sum == *grp.working_weight);
+  }
   const nlohmann::json doc = nlohmann::json::parse(floseq::to_json(r));
   require(doc["counts"]["groups"] == r.groups.size() && doc["counts"]["streams"] == streams.size() &&
           doc["counts"]["tears"] == r.tears.size());
@@ -246,6 +257,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     po.diag = 0;
     const std::vector<floseq::Stream> plain = plainNames(streams, po);
     checkPictures(r, floseq::sequence(plain, po));
+    // With names that are all different, the result's own tears pass the
+    // check and can be forced, giving the same tears.
+    std::unordered_map<std::string, int> seen;
+    bool unique = true;
+    for (const floseq::Stream& s : streams) unique = unique && ++seen[s.name] == 1;
+    if (unique) {
+      const floseq::TearCheck c = floseq::check_tears(streams, r.tears, o);
+      require(c.valid && c.not_torn.empty());
+      floseq::Options f = o;
+      f.forced_tears = r.tears;
+      if (!r.tears.empty()) require(floseq::sequence(streams, f).tears == r.tears);
+    }
   } catch (const std::invalid_argument& e) {
     require(std::string(e.what()).rfind("floseq: ", 0) == 0);
   }

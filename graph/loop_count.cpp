@@ -7,7 +7,8 @@ namespace floseq {
 
 void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* IEFRST,
             const Int* IECNT, const Int* IELIST, const Int& NGBLK, const Int* IGBLK,
-            Int* LPSTAT, Int* LPVIS, Int* LPPATH, Int* LPSCAN, Int* LPCNT) {
+            Int* LPSTAT, Int* LPVIS, Int* LPPATH, Int* LPSCAN, Int* LPCNT, Int& NLOOP,
+            Int& LPCUT) {
   enum : Int { FREE = 0, BLOCKED = 1, LOOPED = 2 };
   const View1<const Int> first(IEFRST), count(IECNT), elist(IELIST), group(IGBLK);
   const View1<Int> state(LPSTAT), visits(LPVIS), path(LPPATH), scanned(LPSCAN), loops(LPCNT);
@@ -16,6 +17,8 @@ void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* 
   for (Int b = 1; b <= NBLOCK; ++b) state[b] = BLOCKED;
   for (Int i = 1; i <= NGBLK; ++i) state[group[i]] = FREE;
   Int found = 0;
+  NLOOP = 0;
+  LPCUT = 0;
   noteLoopCount(NGBLK);
 
   for (Int i = 1; i <= NGBLK; ++i) {
@@ -30,7 +33,12 @@ void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* 
       if (scanned[c] < count[c]) {
         const Int v = elist[first[c] + scanned[c]++];
         if (v == s) {
-          if (++found >= MAXLOOP || stopRequested()) return;
+          if (++found >= MAXLOOP) {
+            LPCUT = 1;
+            return;
+          }
+          if (stopRequested()) return;
+          NLOOP = found;
           noteLoops(found);
           // Every block on the path was left by its last scanned edge.
           for (Int q = 1; q <= np; ++q) ++loops[first[path[q]] + scanned[path[q]] - 1];

@@ -49,12 +49,16 @@ namespace floseq {
 //   LPCNT   (out) NEDGE: LPCNT(k) is the number of counted loops through the
 //                 edge at position k, whether or not the bound stopped the
 //                 enumeration.
+//   NLOOP   (out) the number of loops counted (at most MAXLOOP-1).
+//   LPCUT   (out) 1 when the bound stopped the enumeration (the MAXLOOP-th
+//                 loop was found, so loops may be left uncounted), else 0.
 //
 // The caller may rely on: each counted loop adds exactly 1 to LPCNT of each
 // of its edges; a group without loops leaves every count 0; nothing is
 // allocated and nothing is kept between calls.
 void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* IEFRST,
             const Int* IECNT, const Int* IELIST, const Int& NGBLK, const Int* IGBLK,
-            Int* LPSTAT, Int* LPVIS, Int* LPPATH, Int* LPSCAN, Int* LPCNT);
+            Int* LPSTAT, Int* LPVIS, Int* LPPATH, Int* LPSCAN, Int* LPCNT, Int& NLOOP,
+            Int& LPCUT);
 
 }  // namespace floseq

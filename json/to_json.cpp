@@ -62,13 +62,43 @@ ordered_json optionalName(const std::optional<std::string>& name) {
   return name ? ordered_json(utf8Text(*name)) : ordered_json(nullptr);
 }
 
+ordered_json settingsOf(const Settings& s) {
+  return {{"param",
+           {{"init_option", s.init_option},
+            {"stream_weight", s.stream_weight},
+            {"loop_weight", s.loop_weight},
+            {"max_loop", s.max_loop},
+            {"search", s.search}}},
+          {"case_folding", s.case_folding},
+          {"exact", s.exact},
+          {"exact_seconds", s.exact_seconds},
+          {"forced_tears", names(s.forced_tears)}};
+}
+
+ordered_json tearCheckOf(const TearCheck& c) {
+  ordered_json t = {{"tears", names(c.tears)},
+                    {"valid", c.valid},
+                    {"loop", names(c.loop)},
+                    {"tear_weight", c.tear_weight},
+                    {"result_weight", c.result_weight}};
+  if (c.lower_bound) t["lower_bound"] = *c.lower_bound;
+  if (c.gap) t["gap"] = *c.gap;
+  t["order"] = names(c.order);
+  t["order_tears"] = names(c.order_tears);
+  t["not_torn"] = names(c.not_torn);
+  return t;
+}
+
 }  // namespace
+
+std::string to_json(const TearCheck& check) { return tearCheckOf(check).dump(2) + "\n"; }
 
 std::string to_json(const Result& r) {
   ordered_json doc;
   doc["format"] = "floseq";
-  doc["version"] = 1;
+  doc["version"] = 2;
   doc["floseq_version"] = version();
+  doc["settings"] = settingsOf(r.settings);
   doc["counts"] = {{"groups", r.groups.size()},
                    {"streams", r.streams.size()},
                    {"blocks", r.blocks.size()},
@@ -89,24 +119,34 @@ std::string to_json(const Result& r) {
       group["tear_weight"] = *g.tear_weight;
       group["lower_bound"] = *g.lower_bound;
       group["optimal"] = *g.optimal;
+      if (g.gap) group["gap"] = *g.gap;
     }
+    // A group of two or more blocks: what the search minimised.
+    if (g.working_weight) group["working_weight"] = *g.working_weight;
+    if (g.loops) group["loops"] = *g.loops;
+    if (g.loops_cut) group["loops_cut"] = *g.loops_cut;
     groups.push_back(group);
   }
   doc["groups"] = groups;
   ordered_json streams = ordered_json::array();
   for (std::size_t i = 0; i < r.streams.size(); ++i) {
     const StreamResult& s = r.streams[i];
-    streams.push_back({{"number", i + 1},
-                       {"name", utf8Text(s.name)},
-                       {"source", optionalName(s.source)},
-                       {"destination", optionalName(s.destination)},
-                       {"weight", s.weight},
-                       {"group", s.group},
-                       {"tear", s.tear},
-                       {"user_tear", s.user_tear}});
+    ordered_json stream = {{"number", i + 1},
+                           {"name", utf8Text(s.name)},
+                           {"source", optionalName(s.source)},
+                           {"destination", optionalName(s.destination)},
+                           {"weight", s.weight},
+                           {"group", s.group},
+                           {"tear", s.tear},
+                           {"user_tear", s.user_tear}};
+    if (s.working_weight) stream["working_weight"] = *s.working_weight;
+    if (s.loops) stream["loops"] = *s.loops;
+    if (s.merged_into) stream["merged_into"] = *s.merged_into + 1;
+    streams.push_back(stream);
   }
   doc["streams"] = streams;
   doc["messages"] = names(r.messages);
+  if (r.tear_check) doc["tear_check"] = tearCheckOf(*r.tear_check);
   return doc.dump(2) + "\n";
 }
 

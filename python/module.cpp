@@ -73,16 +73,25 @@ floseq::Result watchingSignals(Call call) {
   }
 }
 
-floseq::Result sequence(const std::vector<StreamTuple>& tuples,
-                        const std::vector<std::string>& user_tears, std::int64_t init_option,
-                        std::int64_t stream_weight, std::int64_t loop_weight,
-                        std::int64_t max_loop, std::int64_t search, std::int64_t diag,
-                        bool exact, double exact_seconds) {
+std::vector<floseq::Stream> streamsOf(const std::vector<StreamTuple>& tuples) {
   std::vector<floseq::Stream> streams;
   streams.reserve(tuples.size());
   for (const StreamTuple& t : tuples) {
     streams.push_back({std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t)});
   }
+  return streams;
+}
+
+// sequence() of the streams and options; with CHECK, check_tears() of that
+// set instead, its answer in Result::tear_check.
+floseq::Result sequence(const std::vector<StreamTuple>& tuples,
+                        const std::vector<std::string>& user_tears, std::int64_t init_option,
+                        std::int64_t stream_weight, std::int64_t loop_weight,
+                        std::int64_t max_loop, std::int64_t search, std::int64_t diag,
+                        bool exact, double exact_seconds,
+                        const std::vector<std::string>& forced_tears,
+                        const std::vector<std::string>* check) {
+  const std::vector<floseq::Stream> streams = streamsOf(tuples);
   floseq::Options o;
   o.init_option = init_option;
   o.stream_weight = stream_weight;
@@ -93,7 +102,13 @@ floseq::Result sequence(const std::vector<StreamTuple>& tuples,
   o.exact = exact;
   o.exact_seconds = exact_seconds;
   o.user_tears = user_tears;
-  return watchingSignals([&] { return floseq::sequence(streams, o); });
+  o.forced_tears = forced_tears;
+  if (check == nullptr) return watchingSignals([&] { return floseq::sequence(streams, o); });
+  return watchingSignals([&] {
+    floseq::Result r;
+    r.tear_check = floseq::check_tears(streams, *check, o);
+    return r;
+  });
 }
 
 floseq::Result sequenceFile(const std::string& path) {
@@ -158,6 +173,14 @@ PYBIND11_MODULE(_floseq, m) {
                     "exact tears: the lower bound proven for its tear sets (None otherwise)")
       .def_readonly("optimal", &floseq::Group::optimal,
                     "exact tears: whether lower_bound meets tear_weight (None otherwise)")
+      .def_readonly("gap", &floseq::Group::gap,
+                    "exact tears: the gap in percent as the report prints it (None otherwise)")
+      .def_readonly("working_weight", &floseq::Group::working_weight,
+                    "two or more blocks: the working weight of its tears (None otherwise)")
+      .def_readonly("loops", &floseq::Group::loops,
+                    "two or more blocks: the loops counted in it (None otherwise)")
+      .def_readonly("loops_cut", &floseq::Group::loops_cut,
+                    "two or more blocks: whether max_loop stopped the count (None otherwise)")
       .def("__repr__", [](const floseq::Group& g) {
         return "Group(number=" + std::to_string(g.number) + ", blocks=" + quotedList(g.blocks) +
                ", tears=" + quotedList(g.tears) + ")";
@@ -177,12 +200,58 @@ PYBIND11_MODULE(_floseq, m) {
       .def_readonly("user_tear", &floseq::StreamResult::user_tear,
                     "on the list of preferred tears")
       .def_readonly("working_weight", &floseq::StreamResult::working_weight,
-                    "the weight the tear search summed for it")
+                    "in a group: the weight the search counts when it tears it (None otherwise)")
       .def_readonly("loops", &floseq::StreamResult::loops,
-                    "the loops through it counted in its group")
+                    "in a group: the loops counted through it (None otherwise)")
+      .def_readonly("merged_into", &floseq::StreamResult::merged_into,
+                    "a merged parallel stream: its representative, as an index into "
+                    "Result.streams (None otherwise)")
       .def("__repr__", [](const floseq::StreamResult& s) {
         return "Stream(" + py::repr(text(s.name)).cast<std::string>() +
                ", group=" + std::to_string(s.group) + ", tear=" + (s.tear ? "True" : "False") + ")";
+      });
+
+  py::class_<floseq::Settings>(m, "Settings", "The settings a result was sequenced with.")
+      .def_readonly("init_option", &floseq::Settings::init_option)
+      .def_readonly("stream_weight", &floseq::Settings::stream_weight)
+      .def_readonly("loop_weight", &floseq::Settings::loop_weight)
+      .def_readonly("max_loop", &floseq::Settings::max_loop)
+      .def_readonly("search", &floseq::Settings::search)
+      .def_readonly("case_folding", &floseq::Settings::case_folding,
+                    "names folded to upper case (a file without CASE=RESPECT)")
+      .def_readonly("exact", &floseq::Settings::exact)
+      .def_readonly("exact_seconds", &floseq::Settings::exact_seconds)
+      .def_property_readonly("forced_tears",
+                             [](const floseq::Settings& s) { return texts(s.forced_tears); });
+
+  py::class_<floseq::TearCheck>(m, "TearCheck", "How a tear set holds up (check_tears).")
+      .def_property_readonly("tears", [](const floseq::TearCheck& c) { return texts(c.tears); },
+                             "the set, in stream order")
+      .def_readonly("valid", &floseq::TearCheck::valid, "whether it breaks every loop")
+      .def_property_readonly("loop", [](const floseq::TearCheck& c) { return texts(c.loop); },
+                             "not valid: the streams of one loop it leaves, in loop order")
+      .def_readonly("tear_weight", &floseq::TearCheck::tear_weight,
+                    "the working weight of the set")
+      .def_readonly("result_weight", &floseq::TearCheck::result_weight,
+                    "the working weight of the result's own tears")
+      .def_readonly("lower_bound", &floseq::TearCheck::lower_bound,
+                    "exact tears: the proven lower bound (None otherwise)")
+      .def_readonly("gap", &floseq::TearCheck::gap,
+                    "exact tears, valid set: its gap in percent (None otherwise)")
+      .def_property_readonly("order", [](const floseq::TearCheck& c) { return texts(c.order); },
+                             "the calculation order the set gives")
+      .def_property_readonly("order_tears",
+                             [](const floseq::TearCheck& c) { return texts(c.order_tears); },
+                             "the tears of that order")
+      .def_property_readonly("not_torn",
+                             [](const floseq::TearCheck& c) { return texts(c.not_torn); },
+                             "the streams of the set that order does not tear")
+      .def("to_json", [](const floseq::TearCheck& c) { return floseq::to_json(c); },
+           "the check as the JSON object of floseq-json's tear_check")
+      .def("__repr__", [](const floseq::TearCheck& c) {
+        return std::string("TearCheck(valid=") + (c.valid ? "True" : "False") +
+               ", tear_weight=" + std::to_string(c.tear_weight) + ", tears=" +
+               quotedList(c.tears) + ")";
       });
 
   py::class_<floseq::Result>(m, "Result", "The result of sequencing one flowsheet.")
@@ -199,6 +268,9 @@ PYBIND11_MODULE(_floseq, m) {
       .def_property_readonly("diagnostics", [](const floseq::Result& r) { return text(r.diagnostics); },
                              "the diagnostics text (empty at diag 0)")
       .def_readonly("diag", &floseq::Result::diag, "the diagnostic level used")
+      .def_readonly("settings", &floseq::Result::settings, "the settings used")
+      .def_readonly("tear_check", &floseq::Result::tear_check,
+                    "a file with TEAR=CHECK: the check of its UTEAR: list (None otherwise)")
       .def("report", [](const floseq::Result& r) { return text(r.report()); },
            "the report text, exactly as floseq writes it")
       .def("to_json", [](const floseq::Result& r) { return floseq::to_json(r); },
@@ -222,9 +294,30 @@ PYBIND11_MODULE(_floseq, m) {
                ", tears=" + quotedList(r.tears) + ")";
       });
 
-  m.def("_sequence", &sequence, py::arg("streams"), py::arg("user_tears"),
-        py::arg("init_option"), py::arg("stream_weight"), py::arg("loop_weight"),
-        py::arg("max_loop"), py::arg("search"), py::arg("diag"), py::arg("exact"),
-        py::arg("exact_seconds"));
+  m.def(
+      "_sequence",
+      [](const std::vector<StreamTuple>& streams, const std::vector<std::string>& user_tears,
+         std::int64_t init_option, std::int64_t stream_weight, std::int64_t loop_weight,
+         std::int64_t max_loop, std::int64_t search, std::int64_t diag, bool exact,
+         double exact_seconds, const std::vector<std::string>& forced_tears) {
+        return sequence(streams, user_tears, init_option, stream_weight, loop_weight, max_loop,
+                        search, diag, exact, exact_seconds, forced_tears, nullptr);
+      },
+      py::arg("streams"), py::arg("user_tears"), py::arg("init_option"),
+      py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
+      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("forced_tears"));
+  m.def(
+      "_check_tears",
+      [](const std::vector<StreamTuple>& streams, const std::vector<std::string>& tears,
+         const std::vector<std::string>& user_tears, std::int64_t init_option,
+         std::int64_t stream_weight, std::int64_t loop_weight, std::int64_t max_loop,
+         std::int64_t search, std::int64_t diag, bool exact, double exact_seconds) {
+        return *sequence(streams, user_tears, init_option, stream_weight, loop_weight, max_loop,
+                         search, diag, exact, exact_seconds, {}, &tears)
+                    .tear_check;
+      },
+      py::arg("streams"), py::arg("tears"), py::arg("user_tears"), py::arg("init_option"),
+      py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
+      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"));
   m.def("_sequence_file", &sequenceFile, py::arg("path"));
 }

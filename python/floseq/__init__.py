@@ -20,10 +20,11 @@ import shutil
 import subprocess
 from collections.abc import Mapping, Set
 
-from ._floseq import Group, Result, Stream, __version__, _sequence, _sequence_file
+from ._floseq import (Group, Result, Settings, Stream, TearCheck, __version__, _check_tears,
+                      _sequence, _sequence_file)
 
-__all__ = ["sequence", "sequence_file", "sequence_graph", "Result", "Group", "Stream",
-           "__version__"]
+__all__ = ["sequence", "sequence_file", "sequence_graph", "check_tears", "Result", "Group",
+           "Stream", "Settings", "TearCheck", "__version__"]
 
 _INT64_MIN, _INT64_MAX = -(2**63), 2**63 - 1
 
@@ -78,15 +79,19 @@ def _streams(streams):
     return out
 
 
-def _options(user_tears, init_option, stream_weight, loop_weight, max_loop, search, diag):
-    if isinstance(user_tears, (str, bytes)):
-        raise TypeError("user_tears must be an iterable of stream names, not a string")
+def _names(names, what):
+    if isinstance(names, (str, bytes)):
+        raise TypeError(f"{what} must be an iterable of stream names, not a string")
     try:
-        tears = list(user_tears)
+        items = list(names)
     except TypeError:
-        raise TypeError("user_tears must be an iterable of stream names, "
-                        f"not {type(user_tears).__name__}") from None
-    tears = [_name(t, "user_tears: each name", False) for t in tears]
+        raise TypeError(f"{what} must be an iterable of stream names, "
+                        f"not {type(names).__name__}") from None
+    return [_name(t, f"{what}: each name", False) for t in items]
+
+
+def _options(user_tears, init_option, stream_weight, loop_weight, max_loop, search, diag):
+    tears = _names(user_tears, "user_tears")
     values = {"init_option": init_option, "stream_weight": stream_weight,
               "loop_weight": loop_weight, "max_loop": max_loop, "search": search, "diag": diag}
     return [tears] + [_integer(v, k) for k, v in values.items()]
@@ -104,7 +109,8 @@ def _exact(exact, exact_seconds):
 
 
 def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_weight=1,
-             max_loop=10000, search=6, diag=0, exact=False, exact_seconds=10.0):
+             max_loop=10000, search=6, diag=0, exact=False, exact_seconds=10.0,
+             forced_tears=()):
     """Sequence the flowsheet STREAMS and return a Result.
 
     streams: an iterable of (name, source, destination, weight) tuples, None
@@ -121,6 +127,13 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
         lighter; each group of two or more blocks then has tear_weight,
         lower_bound and optimal (None otherwise).
     exact_seconds (>= 0): the time budget of those proofs for the call.
+    forced_tears: names of streams that are to be the tears (TEAR=FORCE):
+        every group is put in an order that tears exactly those of them that
+        lie in it. ValueError, naming the streams, when they leave a loop
+        uncut or no order tears them all.
+
+    Result.streams[i].working_weight and .loops tell what the search counted
+    for a stream inside a group; see the README for the scaling.
 
     Raises TypeError for arguments of the wrong type and ValueError for bad
     values (an empty name, a user tear naming no stream, an option out of
@@ -130,7 +143,25 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
     """
     return _sequence(_streams(streams), *_options(user_tears, init_option, stream_weight,
                                                   loop_weight, max_loop, search, diag),
-                     *_exact(exact, exact_seconds))
+                     *_exact(exact, exact_seconds), _names(forced_tears, "forced_tears"))
+
+
+def check_tears(streams, tears, *, user_tears=(), init_option=1, stream_weight=1,
+                loop_weight=1, max_loop=10000, search=6, diag=0, exact=False,
+                exact_seconds=10.0):
+    """Check the tear set TEARS (stream names) on the flowsheet STREAMS; return a TearCheck.
+
+    The flowsheet is sequenced with the options of sequence(); the check
+    tells whether the set breaks every loop (valid; else loop, the streams of
+    one loop it leaves), its working weight (tear_weight) beside the
+    result's tears (result_weight), with exact=True the proven lower_bound and the
+    gap, and the calculation order the set gives (order, order_tears,
+    not_torn). ValueError for a name that matches no stream.
+    """
+    return _check_tears(_streams(streams), _names(tears, "tears"),
+                        *_options(user_tears, init_option, stream_weight, loop_weight, max_loop,
+                                  search, diag),
+                        *_exact(exact, exact_seconds))
 
 
 def sequence_file(path):

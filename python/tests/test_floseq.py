@@ -26,6 +26,11 @@ try:
     import networkx
 except ImportError:
     networkx = None
+import jsonschema  # Debian's python3-jsonschema, for the schema of the document
+
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "docs",
+                       "json-format.schema.json")) as _f:
+    SCHEMA = jsonschema.Draft202012Validator(json.load(_f))
 
 THREE_LOOP = [("S1", "A", "B", 10), ("S2", "B", "C", 1), ("S3", "C", "A", 5)]
 
@@ -313,9 +318,21 @@ class SameAsTheCommandLine(unittest.TestCase):
                     self.assertEqual(fr.diagnostics, diagnostics)
                     doc = subprocess.run([os.environ["FLOSEQ_JSON_BIN"], inp], capture_output=True,
                                          text=True, check=True).stdout
-                    self.assertEqual(r.to_json(), doc)
                     self.assertEqual(fr.to_json(), doc)
                     parsed = json.loads(doc)
+                    # The same document, but for how the file's names were read.
+                    self.assertEqual(parsed["settings"]["case_folding"],
+                                     "CASE=RESPECT" not in text)
+                    self.assertFalse(r.settings.case_folding)
+                    mine = json.loads(r.to_json())
+                    mine["settings"]["case_folding"] = parsed["settings"]["case_folding"]
+                    self.assertEqual(mine, parsed)
+                    SCHEMA.validate(parsed)
+                    # The working weights of a group's tears add up to its tear weight.
+                    for g in r.groups:
+                        if g.working_weight is not None:
+                            self.assertEqual(sum(r.streams[i].working_weight
+                                                 for i in g.tear_streams), g.working_weight)
                     self.assertEqual([g["blocks"] for g in parsed["groups"]],
                                      [g.blocks for g in r.groups])
                     self.assertEqual([t for g in parsed["groups"] for t in g["tears"]], r.tears)
@@ -367,6 +384,61 @@ class Picture(unittest.TestCase):
                 r._repr_svg_()
         finally:
             os.environ["PATH"] = path
+
+
+class TearSets(unittest.TestCase):
+    """check_tears and forced_tears on examples/lighter_tears.txt without exact tears."""
+
+    LIGHTER = [("S1", "A", "B", 1), ("S2", "C", "D", 4), ("S3", "E", "D", 8),
+               ("S4", "A", "B", 3), ("S5", "C", "A", 8), ("S6", "F", "C", 6),
+               ("S7", "D", "A", 1), ("S8", "B", "E", 5), ("S9", "B", "C", 2)]
+
+    def test_working_weights_and_loops(self):
+        r = floseq.sequence(self.LIGHTER, loop_weight=0)
+        s = {x.name: x for x in r.streams}
+        # Merged into S4, which carries 2 * (1 + 3) and every loop through A -> B.
+        self.assertEqual((s["S1"].working_weight, s["S1"].loops, s["S1"].merged_into), (0, 0, 3))
+        self.assertEqual((s["S4"].working_weight, s["S4"].loops), (8, 3))
+        self.assertEqual((s["S7"].working_weight, s["S7"].loops), (2, 2))
+        self.assertIsNone(s["S6"].working_weight)  # from F to C: in no group
+        g = r.groups[1]
+        self.assertEqual((g.working_weight, g.loops, g.loops_cut), (8, 3, False))
+        self.assertEqual(r.settings.loop_weight, 0)
+
+    def test_check(self):
+        c = floseq.check_tears(self.LIGHTER, ["S9", "S7"], loop_weight=0)
+        self.assertTrue(c.valid)
+        self.assertEqual((c.tears, c.tear_weight, c.result_weight), (["S7", "S9"], 6, 8))
+        self.assertEqual(c.order, ["F", "C", "A", "B", "E", "D"])
+        self.assertEqual((c.order_tears, c.not_torn, c.loop), (["S7", "S9"], [], []))
+        self.assertIsNone(c.gap)
+        bad = floseq.check_tears(self.LIGHTER, ["S7"], loop_weight=0)
+        self.assertFalse(bad.valid)
+        self.assertEqual(sorted(bad.loop), ["S1", "S5", "S9"])
+        self.assertEqual(json.loads(bad.to_json())["loop"], bad.loop)
+        with self.assertRaisesRegex(ValueError, "'S10' names no stream"):
+            floseq.check_tears(self.LIGHTER, ["S10"])
+
+    def test_check_in_a_file(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "in.txt")
+            with open(path, "w") as f:
+                f.write("PARAM: * 1 0\nOPTION: TEAR=CHECK\n")
+                f.write("".join(f"{n} {a} {b} {w}\n" for n, a, b, w in self.LIGHTER))
+                f.write("UTEAR: S9 S7\n")
+            r = floseq.sequence_file(path)
+        self.assertEqual(r.tears, ["S1", "S4"])  # UTEAR: names no preferred tears now
+        self.assertEqual((r.tear_check.tears, r.tear_check.tear_weight), (["S7", "S9"], 6))
+        self.assertIn(" TEAR SET CHECK NTEAR =    2\n", r.report())
+        self.assertEqual(json.loads(r.to_json())["tear_check"]["result_weight"], 8)
+        self.assertIsNone(floseq.sequence(self.LIGHTER).tear_check)
+
+    def test_force(self):
+        r = floseq.sequence(self.LIGHTER, loop_weight=0, forced_tears=["S7", "S9"])
+        self.assertEqual(r.tears, ["S7", "S9"])
+        self.assertEqual(r.settings.forced_tears, ["S7", "S9"])
+        with self.assertRaisesRegex(ValueError, "leave the loop .* uncut"):
+            floseq.sequence(self.LIGHTER, forced_tears=["S7"])
 
 
 class Exact(unittest.TestCase):

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "api/dot_text.h"
-#include "api/stream_figures.h"
-#include "core/stop.h"
 #include "driver/network_call.h"
 #include "api/flowsheet_gen.h"
 #include "support/dot_check.h"
@@ -247,19 +245,23 @@ TEST(StreamResult, WorkingWeightsAndLoops) {
   const std::vector<Case> cases = {
       // Three blocks in a loop: 10, 1, 5 become 9, 4, 6.
       {{{"S1", "A", "B", 10}, {"S2", "B", "C", 1}, {"S3", "C", "A", 5}}, {9, 4, 6}, {1, 1, 1}},
-      // Parallel streams: S2 carries S1's weight (5 before scaling); S1 keeps its own.
-      {{{"S1", "A", "B", 2}, {"S2", "A", "B", 3}, {"S3", "B", "A", 4}}, {2, 6, 5}, {1, 1, 1}},
-      // Two loops through the middle block; a feed and a product keep their weight.
+      // Parallel streams: S2 carries S1's weight (5 before scaling); S1 shows 0.
+      {{{"S1", "A", "B", 2}, {"S2", "A", "B", 3}, {"S3", "B", "A", 4}}, {0, 6, 5}, {0, 1, 1}},
+      // Two loops through the middle block; a feed and a product lie in no
+      // group and have no working weight (-1 here).
       {{{"F", std::nullopt, "A", 7}, {"S1", "A", "B", 1}, {"S2", "B", "A", 1}, {"S3", "B", "C", 1},
         {"S4", "C", "B", 1}, {"P", "C", std::nullopt, 3}},
-       {7, 2, 2, 2, 2, 3}, {0, 1, 1, 1, 1, 0}},
+       {-1, 2, 2, 2, 2, -1}, {-1, 1, 1, 1, 1, -1}},
       // A cut user tear weighs 0; the others are scaled before the cut (T = 15 * K / 2).
       {{{"S1", "A", "B", 10}, {"S2", "B", "C", 0}, {"S3", "C", "A", 5}}, {9, 0, 6}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     const floseq::Result r = floseq::sequence(c.streams);
     std::vector<std::int64_t> working, loops;
-    for (const floseq::StreamResult& s : r.streams) working.push_back(s.working_weight), loops.push_back(s.loops);
+    for (const floseq::StreamResult& s : r.streams) {
+      working.push_back(s.working_weight.value_or(-1));
+      loops.push_back(s.loops.value_or(-1));
+    }
     EXPECT_EQ(working, c.working) << c.streams.size();
     EXPECT_EQ(loops, c.loops) << c.streams.size();
   }
@@ -268,7 +270,7 @@ TEST(StreamResult, WorkingWeightsAndLoops) {
 // The loops of the result are the elementary cycles through each stream,
 // counted here by brute force on small random flowsheets: in a group of two
 // or more blocks the streams that join the same two blocks the same way count
-// as one (the one of the highest number; the others show its count), a
+// as one (the one of the highest number; the others show 0), a
 // stream from a block to itself is a loop of its own, and every other
 // stream has none.
 TEST(StreamResult, LoopsAreTheCyclesThroughEachStream) {
@@ -325,28 +327,12 @@ TEST(StreamResult, LoopsAreTheCyclesThroughEachStream) {
       const floseq::Stream& st = streams[static_cast<std::size_t>(m)];
       if (!st.source || !st.destination) continue;
       const auto it = representative.find({*st.source, *st.destination});
-      if (it != representative.end()) want[static_cast<std::size_t>(m)] = want[static_cast<std::size_t>(it->second)];
+      if (it != representative.end() && it->second != m) want[static_cast<std::size_t>(m)] = 0;
     }
     std::vector<std::int64_t> got;
-    for (const floseq::StreamResult& sr : r.streams) got.push_back(sr.loops);
+    for (const floseq::StreamResult& sr : r.streams) got.push_back(sr.loops.value_or(0));
     ASSERT_EQ(got, want) << trial;
   }
-}
-
-// The loops are counted to the end after a run that finished, even when a
-// stop is asked for while the result is gathered.
-TEST(StreamResult, LoopsCountedWhateverTheStopCellSays) {
-  RunState st(3, 3, 0);
-  st.NBLOCK = 3, st.NSTREAM = 3, st.DIAG = 0;
-  st.SBLK = {1, 2, 3}, st.DBLK = {2, 3, 1}, st.IWGT = {10, 1, 5};
-  callEngine(st);
-  StopCell stopped;
-  stopped.stopped = true;
-  const StopScope scope(stopped);
-  std::vector<Int> working, loops;
-  streamFigures(st, working, loops);
-  EXPECT_EQ(working, (std::vector<Int>{9, 4, 6}));
-  EXPECT_EQ(loops, (std::vector<Int>{1, 1, 1}));
 }
 
 }  // namespace

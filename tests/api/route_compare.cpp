@@ -15,6 +15,16 @@
 //   - floseq-dot (when given), on every other flowsheet with its options in
 //     turn: the picture is to_dot of sequence() and of sequence_file() with
 //     the same options, byte for byte;
+//   - the document's settings, working weights and loop counts: those of
+//     sequence() (case folding aside, which only a file has), the working
+//     weights those of the search's own stream table at DIAG 9, and the
+//     working weights of each group's tears adding up to its tear weight;
+//   - every third flowsheet also with TEAR=CHECK and with TEAR=FORCE on a
+//     UTEAR: list (its own, or the search's tears, every other time but the
+//     first): the
+//     document's tear_check is check_tears() of the same set, and the
+//     forced report is sequence() with forced_tears, or a message where
+//     that throws;
 //   - in a build with exact tears, every other flowsheet also with TEAR=EXACT
 //     (and Options::exact): the same report, diagnostics, document and
 //     picture.
@@ -135,6 +145,86 @@ Answer answerOfC(const floseq_test::Sheet& sh) {
 
 std::string quotedPath(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// The diagnostic names floseq gives the streams of SH: the first 8
+// characters of each name, or S0001, S0002, ... for all when two clash.
+std::vector<std::string> diagNames(const floseq_test::Sheet& sh) {
+  std::vector<std::string> names;
+  bool clash = false;
+  for (const floseq::Stream& s : sh.streams) {
+    std::string d = s.name.substr(0, 8);
+    d.resize(8, ' ');
+    for (const std::string& e : names) clash = clash || e == d;
+    names.push_back(d);
+  }
+  if (clash) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string number = std::to_string(i + 1);
+      names[i] = "S" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
+      names[i].resize(8, ' ');
+    }
+  }
+  return names;
+}
+
+// Every row of the tear search's stream tables in DIAGNOSTICS (DIAG 9) held
+// against the working weights of DOC; returns the rows read, or -1 when a
+// row names no stream or shows another weight.
+int checkStreamTables(const std::string& diagnostics, const floseq_test::Sheet& sh,
+                      const nlohmann::json& doc) {
+  const std::vector<std::string> names = diagNames(sh);
+  std::istringstream in(diagnostics);
+  std::string line;
+  bool inTable = false;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    if (line == "      STREAM    SOURCE    DEST         WEIGHT") {
+      inTable = true;
+      std::getline(in, line);  // the dashes
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.size() != 44) {
+      inTable = false;
+      continue;
+    }
+    const std::string name = line.substr(6, 8);
+    const std::int64_t weight = std::stoll(line.substr(36));
+    std::size_t m = 0;
+    while (m < names.size() && names[m] != name) ++m;
+    if (m == names.size()) return -1;
+    const auto& st = doc["streams"][m];
+    if (!st.contains("working_weight") || st["working_weight"] != weight) return -1;
+    ++rows;
+  }
+  return rows;
+}
+
+// The working weights of every group's tears add up to its tear weight.
+bool tearsAddUp(const floseq::Result& r) {
+  for (const floseq::Group& g : r.groups) {
+    if (!g.working_weight) continue;
+    std::int64_t sum = 0;
+    for (std::size_t m : g.tear_streams) sum += r.streams[m].working_weight.value_or(-1000000);
+    if (sum != *g.working_weight || (g.tear_weight && *g.tear_weight != sum)) return false;
+  }
+  return true;
+}
+
+// What a result tells beyond the groups: the new members, and the settings
+// but case folding.
+std::string explained(const floseq::Result& r) {
+  floseq::Result e = r;
+  e.settings.case_folding = false;
+  e.messages.clear();
+  nlohmann::json doc = nlohmann::json::parse(floseq::to_json(e));
+  return doc.dump();
+}
+
+// A name as a token of an input file.
+std::string fileToken(const std::string& name) {
+  return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,7 +238,7 @@ int main(int argc, char** argv) {
   const std::string dotBin = argc > 5 ? argv[5] : "";
   int pictures = 0;
   fs::create_directories(dir);
-  int groups = 0, tears = 0, exactRuns = 0;
+  int groups = 0, tears = 0, exactRuns = 0, tableRows = 0, checks = 0, valid = 0, forcedRuns = 0;
   for (int seed = 1; seed <= count; ++seed) {
     const floseq_test::Sheet sh = floseq_test::makeSheet(static_cast<std::uint64_t>(seed));
     const fs::path in = dir / "in.txt", out = dir / "out.txt", diag = dir / "diag.txt",
@@ -177,6 +267,12 @@ int main(int argc, char** argv) {
     check(answerOf(f) == expected, static_cast<std::uint64_t>(seed), "sequence_file(): groups differ");
 
     check(answerOfC(sh) == expected, static_cast<std::uint64_t>(seed), "C route: groups differ");
+    check(explained(f) == explained(r), static_cast<std::uint64_t>(seed),
+          "sequence_file(): working weights, loops or settings differ");
+    check(f.settings.case_folding == (sh.file.find("CASE=RESPECT") == std::string::npos) &&
+              !r.settings.case_folding,
+          static_cast<std::uint64_t>(seed), "case folding of the settings");
+    check(tearsAddUp(r), static_cast<std::uint64_t>(seed), "tears do not add up to the tear weight");
 
     const std::string jcmd = quotedPath(jsonBin) + " " + quotedPath(in) + " " + quotedPath(json);
     if (std::system(jcmd.c_str()) != 0) {
@@ -184,7 +280,18 @@ int main(int argc, char** argv) {
       continue;
     }
     const std::string doc = slurp(json);
-    check(doc == floseq::to_json(r), static_cast<std::uint64_t>(seed), "floseq-json: not to_json(sequence())");
+    floseq::Result asRead = r;
+    asRead.settings.case_folding = f.settings.case_folding;
+    check(doc == floseq::to_json(asRead), static_cast<std::uint64_t>(seed),
+          "floseq-json: not to_json(sequence())");
+    {
+      floseq::Options o9 = sh.options;
+      o9.diag = 9;
+      const int rows = checkStreamTables(floseq::sequence(sh.streams, o9).diagnostics, sh,
+                                         nlohmann::json::parse(doc));
+      check(rows >= 0, static_cast<std::uint64_t>(seed), "working weights are not the stream table's");
+      tableRows += rows > 0 ? rows : 0;
+    }
     check(answerOfJson(nlohmann::json::parse(doc)) == expected, static_cast<std::uint64_t>(seed),
           "floseq-json: groups differ");
 
@@ -234,7 +341,10 @@ int main(int argc, char** argv) {
       const auto s = static_cast<std::uint64_t>(seed);
       check(x.report() == slurp(out), s, "exact tears: sequence()'s report differs");
       check(x.diagnostics == slurp(diag), s, "exact tears: sequence()'s diagnostics differ");
-      check(slurp(json) == floseq::to_json(x), s, "exact tears: floseq-json is not to_json");
+      floseq::Result xr = x;
+      xr.settings.case_folding = f.settings.case_folding;
+      check(slurp(json) == floseq::to_json(xr), s, "exact tears: floseq-json is not to_json");
+      check(tearsAddUp(x), s, "exact tears: tears do not add up to the tear weight");
       if (!dotBin.empty()) {
         const fs::path picture = dir / "out.dot";
         const std::string dcmd = quotedPath(dotBin) + " " + quotedPath(in) + " " + quotedPath(picture);
@@ -244,9 +354,57 @@ int main(int argc, char** argv) {
       ++exactRuns;
     }
 #endif
+
+    // Tear sets: the sheet's own UTEAR: list, else the search's tears but
+    // the first, checked and forced through the file and the library.
+    if (seed % 3 == 0 && !sh.streams.empty()) {
+      const auto s = static_cast<std::uint64_t>(seed);
+      std::vector<std::string> set = sh.options.user_tears;
+      std::string file = sh.file;
+      if (set.empty()) {
+        const std::size_t skip = seed % 2 == 0 || r.tears.empty() ? 0 : 1;
+        set.assign(r.tears.begin() + static_cast<std::ptrdiff_t>(skip), r.tears.end());
+        std::string line = "UTEAR:";
+        for (const std::string& t : set) line += " " + fileToken(t);
+        if (!set.empty()) file += line + "\n";
+      }
+      floseq::Options o = sh.options;
+      o.user_tears.clear();
+      std::ofstream(in, std::ios::binary) << file << "OPTION: TEAR=CHECK\n";
+      if (std::system(jcmd.c_str()) != 0) {
+        check(false, s, "TEAR=CHECK: floseq-json failed");
+        continue;
+      }
+      const floseq::TearCheck c = floseq::check_tears(sh.streams, set, o);
+      check(nlohmann::json::parse(slurp(json))["tear_check"] ==
+                nlohmann::json::parse(floseq::to_json(c)),
+            s, "TEAR=CHECK: the document's check is not check_tears()");
+      checks += 1;
+      valid += c.valid ? 1 : 0;
+
+      if (set.empty()) continue;  // a file would force no tears at all
+      std::ofstream(in, std::ios::binary) << file << "OPTION: TEAR=FORCE\n";
+      if (std::system(cmd.c_str()) != 0) {
+        check(false, s, "TEAR=FORCE: floseq failed");
+        continue;
+      }
+      o.forced_tears = set;
+      try {
+        const floseq::Result forced = floseq::sequence(sh.streams, o);
+        check(forced.report() == slurp(out), s, "TEAR=FORCE: the report is not sequence()'s");
+        check(slurp(err).empty(), s, "TEAR=FORCE: a message where sequence() has none");
+        check(c.valid && c.not_torn.empty(), s, "TEAR=FORCE: forced where the check says no");
+        ++forcedRuns;
+      } catch (const std::invalid_argument&) {
+        check(slurp(err).find(" Forced tears ") != std::string::npos, s,
+              "TEAR=FORCE: no message where sequence() throws");
+        check(!c.valid || !c.not_torn.empty(), s, "TEAR=FORCE: sequence() throws on a good set");
+      }
+    }
   }
   std::cout << count << " flowsheets, " << groups << " groups, " << tears << " tears, "
-            << exactRuns << " also with exact tears, " << pictures << " pictures, " << failures
-            << " failures\n";
+            << exactRuns << " also with exact tears, " << pictures << " pictures, " << tableRows
+            << " stream table rows, " << checks << " tear sets checked (" << valid << " valid), "
+            << forcedRuns << " forced, " << failures << " failures\n";
   return failures == 0 ? 0 : 1;
 }

@@ -109,6 +109,32 @@ TEST(Reader, UserTearLines) {
   EXPECT_EQ(Read(line + "\n").st->NUTEAR, 100);
 }
 
+// TEAR=CHECK and TEAR=FORCE, wherever they stand (the last of them counts):
+// the names of UTEAR: lines become the tear set, in the order named; streams
+// of weight 0 or named $CTL stay preferred tears.
+TEST(Reader, TearSetTokensTakeTheUserTearLines) {
+  const std::string net = "A X Y 1\nB Y X 0\n$CTL1 Y Y 3\nUTEAR: A B\n";
+  const struct {
+    std::string option;
+    RunState::TearSet mode;
+    std::vector<Int> utears, set;
+  } cases[] = {
+      {"", RunState::TearSet::none, {2, 3, 1, 2}, {}},
+      {"OPTION: TEAR=CHECK\n", RunState::TearSet::check, {2, 3}, {1, 2}},
+      {"option: tear=force\n", RunState::TearSet::force, {2, 3}, {1, 2}},
+      {"OPTION: TEAR=FORCE TEAR=CHECK\n", RunState::TearSet::check, {2, 3}, {1, 2}},
+      {"OPTION: TEAR=CHECKS TEAR=\n", RunState::TearSet::none, {2, 3, 1, 2}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Read r(net + c.option);
+    EXPECT_EQ(r.st->tearSetMode, c.mode);
+    EXPECT_EQ(r.utears(), c.utears);
+    EXPECT_EQ(r.st->tearSetStreams, c.set);
+    EXPECT_EQ(r.err.text(), "");
+  }
+}
+
 TEST(Reader, InvalidWeightKeepsTheStreamWithWeightOne) {
   Read r("S1 A B x\nS2 A B 0x\n$CTL3 A B -\n");
   const std::vector<Int> wgt(r.st->IWGT.begin(), r.st->IWGT.begin() + 3);

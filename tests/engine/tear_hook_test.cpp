@@ -1,4 +1,5 @@
-// The hook after the tear search of each range (SEQNEX, TEARHK).
+// The hooks of SEQNEX: after the tear search of each range (TEARHK), and for
+// each group once its working weights are final (GRPHK).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +136,69 @@ TEST(TearHook, NoCallWhereNoRangeIsSearched) {
   chain.add(1, 2), chain.add(2, 3);
   run(chain, &rec);
   EXPECT_TRUE(rec.calls.empty());
+}
+
+// The group hook (GRPHK): what it is shown for the two-block group of
+// streams 1: 1->2 weight 2, 2: 1->2 weight 3, 3: 2->1 weight 4. Stream 2
+// carries stream 1 (merged) with weight 5; one loop runs through streams 2
+// and 3; T = (9 + 2) * K / 4, so the weights become 6 and 5.
+struct GroupSeen {
+  Int calls = 0, group = 0, nedge = 0, nloop = -1, cut = -1;
+  V streams, loops, weights, states;
+  static void hook(void* cx, const Int& NSTREAM, const Int& IGROUP, const Int& NEDGE,
+                   const Int* IELIST, const Int* LPCNT, const Int& NLOOP, const Int& LPCUT,
+                   const Int* IWGTS, const Int* ISTAT) {
+    auto* self = static_cast<GroupSeen*>(cx);
+    ++self->calls;
+    self->group = IGROUP;
+    self->nedge = NEDGE;
+    self->nloop = NLOOP;
+    self->cut = LPCUT;
+    self->streams.assign(IELIST, IELIST + NEDGE);
+    self->loops.assign(LPCNT, LPCNT + NEDGE);
+    self->weights.assign(IWGTS, IWGTS + NSTREAM);
+    self->states.assign(ISTAT, ISTAT + NSTREAM);
+  }
+};
+
+TEST(GroupHook, SeesTheMergedStreamsTheLoopsAndTheFinalWeights) {
+  Network net(2);
+  net.add(1, 2, 2);
+  net.add(1, 2, 3);
+  net.add(2, 1, 4);
+  for (const Int maxloop : {10000, 1}) {
+    SCOPED_TRACE(maxloop);
+    const Int nb = 2, ns = 3, nut = 0, nwbnam = 2, lo = 1, chan = 99, diag = 0;
+    const V param = {1, 1, 1, maxloop, 6};
+    const V sd(2 * ns, packNameWord("S   ")), bd(2 * nb, packNameWord("B   "));
+    V order = testing::identityOrder(nb), map(2), bpos(3, 0), work(11 * nb + 7 * ns);
+    bpos[0] = 1;
+    Int ngroup = 0, nwneed = -1;
+    const Int lwork = static_cast<Int>(work.size());
+    GroupSeen seen;
+    SEQNEX(nb, ns, net.sblk.data(), net.dblk.data(), net.wgt.data(), param.data(), nut, &nut,
+           sd.data(), bd.data(), nwbnam, lwork, work.data(), lo, nb, order.data(), map.data(),
+           ngroup, bpos.data(), chan, diag, nwneed, nullptr, nullptr, &GroupSeen::hook, &seen);
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.group, 1);
+    EXPECT_EQ(seen.nedge, 2);
+    std::vector<std::pair<Int, Int>> edges;
+    for (Int k = 0; k < seen.nedge; ++k) edges.emplace_back(seen.streams[k], seen.loops[k]);
+    std::sort(edges.begin(), edges.end());
+    if (maxloop == 1) {
+      // No loop counted: the weights as merged, and the bound said so.
+      EXPECT_EQ(edges, (std::vector<std::pair<Int, Int>>{{2, 0}, {3, 0}}));
+      EXPECT_EQ(seen.nloop, 0);
+      EXPECT_EQ(seen.cut, 1);
+      EXPECT_EQ(seen.weights, (V{2, 5, 4}));
+    } else {
+      EXPECT_EQ(edges, (std::vector<std::pair<Int, Int>>{{2, 1}, {3, 1}}));
+      EXPECT_EQ(seen.nloop, 1);
+      EXPECT_EQ(seen.cut, 0);
+      EXPECT_EQ(seen.weights, (V{2, 6, 5}));
+    }
+    EXPECT_EQ(seen.states, (V{2, 0, 0}));
+  }
 }
 
 }  // namespace

@@ -17,14 +17,18 @@ using Vec = std::vector<Int>;
 constexpr Int kJunk = -3;  // scratch contents on entry must not matter
 
 // Runs LOOPFN over a given adjacency; the count array has one spare entry
-// past NEDGE, which must stay untouched.
+// past NEDGE, which must stay untouched. NLOOP and LPCUT, when given, receive
+// the number of loops counted and whether the bound stopped the count.
 Vec countLoops(Int nblock, const Vec& first, const Vec& count, const Vec& elist, Int nedge,
-               const Vec& group, Int maxloop) {
+               const Vec& group, Int maxloop, Int* nloop = nullptr, Int* lpcut = nullptr) {
   const Int n = static_cast<Int>(group.size());
   Vec state(nblock, kJunk), visits(n, kJunk), path(n, kJunk), scanned(nblock, kJunk);
   Vec loops(nedge + 1, kJunk);
+  Int counted = kJunk, cut = kJunk;
   LOOPFN(nblock, nedge, maxloop, first.data(), count.data(), elist.data(), n, group.data(),
-         state.data(), visits.data(), path.data(), scanned.data(), loops.data());
+         state.data(), visits.data(), path.data(), scanned.data(), loops.data(), counted, cut);
+  if (nloop != nullptr) *nloop = counted;
+  if (lpcut != nullptr) *lpcut = cut;
   EXPECT_EQ(loops.back(), kJunk);
   loops.pop_back();
   return loops;
@@ -37,14 +41,19 @@ TEST(LoopfnTest, SixEdgesUnderEachBound) {
   const struct {
     Int maxloop;
     Vec loops;
+    Int counted, cut;  // loops counted; whether the bound stopped the count
   } cases[] = {
-      {10000, {2, 2, 1, 1, 1, 1}}, {4, {2, 2, 1, 1, 1, 1}}, {3, {2, 1, 1, 1, 0, 0}},
-      {2, {1, 1, 0, 1, 0, 0}},     {1, {0, 0, 0, 0, 0, 0}}, {0, {0, 0, 0, 0, 0, 0}},
-      {-5, {0, 0, 0, 0, 0, 0}},
+      {10000, {2, 2, 1, 1, 1, 1}, 3, 0}, {4, {2, 2, 1, 1, 1, 1}, 3, 0},
+      {3, {2, 1, 1, 1, 0, 0}, 2, 1},     {2, {1, 1, 0, 1, 0, 0}, 1, 1},
+      {1, {0, 0, 0, 0, 0, 0}, 0, 1},     {0, {0, 0, 0, 0, 0, 0}, 0, 1},
+      {-5, {0, 0, 0, 0, 0, 0}, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.maxloop);
-    EXPECT_EQ(countLoops(4, first, count, elist, 6, group, c.maxloop), c.loops);
+    Int counted = 0, cut = 0;
+    EXPECT_EQ(countLoops(4, first, count, elist, 6, group, c.maxloop, &counted, &cut), c.loops);
+    EXPECT_EQ(counted, c.counted);
+    EXPECT_EQ(cut, c.cut);
   }
 }
 

@@ -101,6 +101,17 @@ std::string parseReport(const std::string& report, ParsedReport& parsed) {
       in.seekg(mark);
     }
   }
+  // TEAR=CHECK adds its section after the last group.
+  const std::streampos end = in.tellg();
+  std::string next;
+  if (std::getline(in, line) && line.empty() && std::getline(in, next) &&
+      next.rfind(" TEAR SET CHECK NTEAR =", 0) == 0) {
+    parsed.tearSetCheck = next + "\n";
+    while (std::getline(in, line)) parsed.tearSetCheck += line + "\n";
+    return "";
+  }
+  in.clear();
+  in.seekg(end);
   if (std::getline(in, line)) return "text after the last group: " + line + "\n";
   return "";
 }

@@ -36,7 +36,8 @@ NamedNetwork readNamedNetwork(std::FILE* in);
 // A results report read back: the summary and, for each group, its blocks
 // in calculation order, its tears in the order listed and, after exact
 // tears, its tear weight line (a weight, a bound not above it, and OPTIMAL
-// exactly when they are equal, else GAP).
+// exactly when they are equal, else GAP); and after TEAR=CHECK the section
+// that follows the groups.
 struct ReportGroup {
   std::vector<std::string> blocks, tears;
   std::string gapLine;  // exact tears: " TEAR WEIGHT = ..." (empty without)
@@ -44,6 +45,7 @@ struct ReportGroup {
 struct ParsedReport {
   long long ngroup = -1, nstream = -1, nblock = -1;
   std::vector<ReportGroup> groups;
+  std::string tearSetCheck;  // TEAR=CHECK: its section after the groups, as written
 };
 
 // Reads REPORT into PARSED; returns the empty string, or what is malformed.

@@ -52,5 +52,19 @@ TEST(ReportCheck, PassesTheRunsOwnReportAndTurnsDownWrongOnes) {
   for (const std::string& r : wrong) EXPECT_NE(checkReport(r, net), "") << r;
 }
 
+// After TEAR=CHECK the section that follows the groups is kept, not taken
+// for a fault; anything else after the groups still is one.
+TEST(ReportCheck, TakesTheTearSetCheckAfterTheGroups) {
+  MemoryRun run(kInput + "OPTION: TEAR=CHECK\nUTEAR: S3 S5\n");
+  ASSERT_EQ(run.status, 0);
+  ParsedReport parsed;
+  EXPECT_EQ(parseReport(run.out.text(), parsed), "");
+  EXPECT_EQ(parsed.tearSetCheck.rfind(" TEAR SET CHECK NTEAR =    2\n", 0), 0u) << parsed.tearSetCheck;
+  EXPECT_NE(parsed.tearSetCheck.find("    ALL LOOPS ARE CUT\n"), std::string::npos);
+  ParsedReport other;
+  EXPECT_NE(parseReport(report(group(1, "CAB", "S2") + group(2, "D", "S5")) + "\n TEAR SETS\n", other),
+            "");
+}
+
 }  // namespace
 }  // namespace floseq::testing

@@ -91,6 +91,30 @@ struct Options {
   // search's own time does not count), >= 0 (TEARTIME=). A group the budget
   // cannot finish keeps the search's tears and its bound.
   double exact_seconds = 10.0;
+  // Forced tears (OPTION: TEAR=FORCE with UTEAR: names in a file): the
+  // streams, by name (the first stream of that name), that are to be the
+  // tears. The search runs as usual, then every group is put in an order
+  // that tears exactly the named streams that lie in it (the order keeps
+  // the search's wherever it can). Throws std::invalid_argument, naming the
+  // streams, when the set leaves a loop uncut, when no order tears all of
+  // its streams of a group together, or when one of them lies on no loop.
+  std::vector<std::string> forced_tears;
+};
+
+// The settings a result was sequenced with.
+struct Settings {
+  // The PARAM: values (Options): init_option, stream_weight, loop_weight,
+  // max_loop, search.
+  std::int64_t init_option = 1, stream_weight = 1, loop_weight = 1, max_loop = 10000, search = 6;
+  // Names folded to upper case (an input file without CASE=RESPECT; never
+  // for sequence(), which takes names as given).
+  bool case_folding = false;
+  // Exact tears and their time budget in seconds (0 for none).
+  bool exact = false;
+  double exact_seconds = 10.0;
+  // The forced tears, by name in the order given (Options::forced_tears,
+  // TEAR=FORCE); empty when none were forced.
+  std::vector<std::string> forced_tears;
 };
 
 // One group of blocks, in calculation order.
@@ -109,6 +133,17 @@ struct Group {
   std::optional<std::int64_t> tear_weight;
   std::optional<std::int64_t> lower_bound;
   std::optional<bool> optimal;
+  // Exact tears only, as above: the gap in percent as the report prints it,
+  // (tear_weight - lower_bound) / tear_weight rounded up to a tenth (0 when
+  // optimal).
+  std::optional<double> gap;
+  // For a group of two or more blocks (absent otherwise): the working
+  // weight of its tears, the sum of StreamResult::working_weight over them
+  // (tear_weight, when present, is the same); the loops counted in it; and
+  // whether max_loop stopped the count (loops may then be missing).
+  std::optional<std::int64_t> working_weight;
+  std::optional<std::int64_t> loops;
+  std::optional<bool> loops_cut;
 };
 
 // What became of one stream.
@@ -125,16 +160,49 @@ struct StreamResult {
   bool tear = false;
   // On the list of preferred tears (weight 0, "$CTL", user_tears, UTEAR:).
   bool user_tear = false;
-  // The weight the tear search summed for it: inside a group of two or more
-  // blocks its weight rescaled with the loops through it (0 for a cut user
-  // tear), elsewhere its weight. A stream joining the same two blocks the
-  // same way as a later one is merged into that one, which carries their
-  // summed weight; it keeps its own weight.
-  std::int64_t working_weight = 1;
-  // The loops through it counted in its group (at most max_loop-1 loops in
-  // all in one group; a merged stream shows those of the stream it was merged
-  // into); 0 outside a group of two or more blocks.
-  std::int64_t loops = 0;
+  // For a stream inside a group (group > 0; absent otherwise): its working
+  // weight, the weight the tear search counts when it tears the stream, and
+  // the loops counted through it. In a group of two or more blocks that is
+  // the weight after the scaling (see the README), 0 for a preferred tear
+  // cut out of the group; in a group of one block the weight as read, and no
+  // loops counted. Parallel streams (same source, same destination) are
+  // merged into the last of them: it carries their summed weight and the
+  // loops, while the others show 0 and 0 and name it in merged_into. So the
+  // working weights of a group's tears add up to its tear weight.
+  std::optional<std::int64_t> working_weight;
+  std::optional<std::int64_t> loops;
+  // The stream a merged parallel stream was merged into, as an index into
+  // Result::streams; absent when it was not merged.
+  std::optional<std::size_t> merged_into;
+};
+
+// How a tear set holds up (check_tears, TEAR=CHECK).
+struct TearCheck {
+  // The set, in stream order, each stream once.
+  std::vector<std::string> tears;
+  // Whether it breaks every loop; when not, the streams of one loop it
+  // leaves, in loop order (from the first group, in calculation order, that
+  // has one).
+  bool valid = true;
+  std::vector<std::string> loop;
+  // The working weights of the set's streams that lie in a group, summed,
+  // and those of the result's tears (the search's, or with exact tears the
+  // proven set that replaced them).
+  std::int64_t tear_weight = 0;
+  std::int64_t result_weight = 0;
+  // Exact tears only: the lower bounds proven for the groups, summed, and
+  // for a valid set its gap in percent as the report prints it.
+  std::optional<std::int64_t> lower_bound;
+  std::optional<double> gap;
+  // The calculation order the set gives: in each group the order that tears
+  // exactly the set's streams there, when one exists (else, for a set that
+  // breaks every loop, one that tears some of them; for a group with a loop
+  // left, the search's order), keeping the search's order wherever it can.
+  std::vector<std::string> order;
+  // The tears of that order, in stream order, and the
+  // streams of the set it does not tear.
+  std::vector<std::string> order_tears;
+  std::vector<std::string> not_torn;
 };
 
 // The result of sequencing one flowsheet.
@@ -152,6 +220,11 @@ class Result {
   std::string diagnostics;
   // The diagnostic level the network was sequenced with.
   std::int64_t diag = 0;
+  // The settings it was sequenced with.
+  Settings settings;
+  // The check of the UTEAR: list of an input file with TEAR=CHECK
+  // (sequence_file only); absent otherwise.
+  std::optional<TearCheck> tear_check;
 
   // The report text, exactly as floseq writes it for this network: the line
   // " NGROUP = ... NSTREAM = ... NBLOCK= ...", then for every group its line,
@@ -216,5 +289,14 @@ Result sequence_file(const std::string& path);
 
 // sequence_file() that STOP may end early with stopped_error.
 Result sequence_file(const std::string& path, std::stop_token stop);
+
+// Checks the tear set TEARS (stream names; the first stream of each name)
+// on the flowsheet STREAMS sequenced with OPTIONS (Options::forced_tears
+// aside): whether it breaks every loop, and if not one loop it leaves; its
+// working weight beside the search's; with exact tears the bound proven;
+// and the calculation order it gives. Throws std::invalid_argument as
+// sequence() does, and for a name that matches no stream.
+TearCheck check_tears(const std::vector<Stream>& streams, const std::vector<std::string>& tears,
+                      const Options& options = {});
 
 }  // namespace floseq

@@ -10,7 +10,9 @@
 
 namespace floseq {
 
-// RESULT as a JSON document, format version 1, indented by two blanks and
+// RESULT as a JSON document, format version 2 (version 1's members and
+// more: the settings, working weights and loop counts, the gap, the check of
+// a tear set), indented by two blanks and
 // ending in a line feed: the counts, the calculation order, the groups, every
 // stream and the reader's messages. floseq-json writes the same document for
 // an input file, and the Python module's Result.to_json() for its result.
@@ -18,5 +20,9 @@ namespace floseq {
 // four characters \xHH (two upper-case hexadecimal digits), so the document
 // is always valid JSON in UTF-8.
 std::string to_json(const Result& result);
+
+// CHECK (check_tears) as a JSON object, the "tear_check" member of the
+// document, indented and ended the same way.
+std::string to_json(const TearCheck& check);
 
 }  // namespace floseq
