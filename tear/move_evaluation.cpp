@@ -51,13 +51,8 @@ constexpr Int kSeqBits = 32;
 constexpr Int kSeqMask = (Int{1} << kSeqBits) - 1;
 constexpr Int kNone = INT64_MAX;
 constexpr Int kLow = INT64_MIN / 4;  // below every value a place can have
-// Below this many candidate slots an addition always walks them from the
-// front (the test build sets 0, so that the other way is taken as often as
-// it can be).
-#ifndef FLOSEQ_TEAR_FEW_SLOTS
-#define FLOSEQ_TEAR_FEW_SLOTS 16
-#endif
-constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
+// Below MoveTuning::fewSlots candidate slots an addition always walks them
+// from the front.
 
 // The early stop of the walk.  Most joins of a walk lie in its last run: the
 // cluster takes in the next block at every step, takes no place and passes
@@ -125,37 +120,19 @@ constexpr Int kFewSlots = FLOSEQ_TEAR_FEW_SLOTS;
 // An attempt costs a look at every block of the cluster, of the base and at
 // e0+1..E, at the streams of D+ and D-, and at the stretches up to the last
 // coordinate that differs; it is only made (at up to four fronts spread over
-// the run) when that look is at most FLOSEQ_TEAR_STOP_COST * (joins left in
-// the recorded run), and a walk is only recorded when its base is at most
-// FLOSEQ_TEAR_STOP_COST * (the length of its last run).  The test build sets
-// a large value so that nearly every walk is recorded and tries.
-#ifndef FLOSEQ_TEAR_STOP_COST
-#define FLOSEQ_TEAR_STOP_COST 16
-#endif
-constexpr Int kStopCost = FLOSEQ_TEAR_STOP_COST;
-// The stop is switched off for two windows of n walks (a sweep's worth) when
-// in a window it saved less than 1/FLOSEQ_TEAR_STOP_SHARE of the joins (0:
-// never; the test build).  The first window after the records were
-// forgotten is not judged.
-#ifndef FLOSEQ_TEAR_STOP_SHARE
-#define FLOSEQ_TEAR_STOP_SHARE 8
-#endif
-constexpr Int kStopShare = FLOSEQ_TEAR_STOP_SHARE;
+// the run) when that look is at most stopCost * (joins left in the recorded
+// run), and a walk is only recorded when its base is at most stopCost * (the
+// length of its last run).  The stop is switched off for two windows of n
+// walks (a sweep's worth) when in a window it saved less than 1/stopShare of
+// the joins (stopShare 0: never).  The first window after the records were
+// forgotten is not judged.  (stopCost and stopShare: see MoveTuning.)
 // An attempt whose check fails by its bounds alone, at no more than
 // kMaxUnproven fronts, the highest of them F, checks those fronts exactly by
 // looking ahead (see lookAhead) instead of waiting for F+1, when F is at
-// least FLOSEQ_TEAR_AHEAD_MIN fronts ahead and FLOSEQ_TEAR_AHEAD_SHARE * (F
-// - E) is at least n - E + kAheadPerFront * (the fronts to check): the look
-// ahead sums the places beyond E once and looks at each of those fronts,
-// the wait makes F - E joins.  (The test build opens both gates.)
-#ifndef FLOSEQ_TEAR_AHEAD_MIN
-#define FLOSEQ_TEAR_AHEAD_MIN 16
-#endif
-#ifndef FLOSEQ_TEAR_AHEAD_SHARE
-#define FLOSEQ_TEAR_AHEAD_SHARE 8
-#endif
-constexpr Int kAheadMin = FLOSEQ_TEAR_AHEAD_MIN;
-constexpr Int kAheadShare = FLOSEQ_TEAR_AHEAD_SHARE;
+// least aheadMin fronts ahead and aheadShare * (F - E) is at least n - E +
+// kAheadPerFront * (the fronts to check): the look ahead sums the places
+// beyond E once and looks at each of those fronts, the wait makes F - E
+// joins.  (aheadMin and aheadShare: see MoveTuning.)
 constexpr Int kAheadPerFront = 16;
 constexpr Int kMaxUnproven = 256;
 // A stream entry looked up costs about as much as clearing this many
@@ -562,8 +539,11 @@ struct RunProof {
 template <bool FWD, class Lists>
 void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, const Lists& B,
           View1<Int> BW, const Lists& C, View1<Int> CW, View1<Int> R, View1<Int> KEY,
-          View1<Int> MR, Int& gain, Int* space) {
+          View1<Int> MR, Int& gain, Int* space, const MoveTuning& tuning) {
   const Int n = hi - lo + 1;
+  const Int fewSlots = tuning.fewSlots, stopCost = tuning.stopCost,
+            stopShare = tuning.stopShare, aheadMin = tuning.aheadMin,
+            aheadShare = tuning.aheadShare;
   auto posOf = [lo, hi](Int u) { return FWD ? lo + u - 1 : hi - u + 1; };
   auto coordOf = [lo, hi](Int pos) { return FWD ? pos - lo + 1 : hi - pos + 1; };
   auto coord = [&](Int i) { return KEY[i] >> kSeqBits; };
@@ -666,7 +646,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (u > maxU) maxU = u;
     if (h > k) return;
     const Int lim = below(u);
-    if (k - h < kFewSlots || u - E <= coord(k) - u) {
+    if (k - h < fewSlots || u - E <= coord(k) - u) {
       Int i = h;
       while (i <= k && KEY[i] < lim) R[i++] += d;
       remin(i - 1);
@@ -796,7 +776,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     const Int e0 = sp->dir(d, dE0), recBase = sp->dir(d, dNBase);
     // (A record whose run has changed since is of no use.)
     if (E > last || sp->dir(d, dMatch) > e0 + 1) return false;
-    if (nJoined + recBase + (E - e0) > kStopCost * (last - E)) return false;
+    if (nJoined + recBase + (E - e0) > stopCost * (last - E)) return false;
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), base(sp->base(sp->dir(d, dBuf)));
     const Int front = E;
@@ -829,8 +809,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     const Int failed =
         proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict, ahead);
     if (failed == 0) return true;
-    if (proof.listedAll && failed - front >= kAheadMin &&
-        kAheadShare * (failed - front) >= n - front + kAheadPerFront * proof.nUnproven) {
+    if (proof.listedAll && failed - front >= aheadMin &&
+        aheadShare * (failed - front) >= n - front + kAheadPerFront * proof.nUnproven) {
       FLOSEQ_TEAR_STAT(++ts.lookAheads;)
       takenAt = lookAhead(proof, front, n, strict, CW, BW, View1<const Int>(recLog),
                           View1<const Int>(recFrom), *sp);
@@ -892,6 +872,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (stop) {
       FLOSEQ_TEAR_STAT(ts.skipped += sp->dir(d, dEnd) - E; ++ts.stops;)
       sp->w[hSaved] += sp->dir(d, dEnd) - E;
+      if (tuning.stopsMade) ++*tuning.stopsMade;
       quietRun();
       stopFront = E;
       E = sp->dir(d, dEnd);
@@ -975,7 +956,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   // A record whose base outnumbers what its run could ever save is not made
   // (the old one stays).
-  if (recordable && nBase <= kStopCost * (E - quietFrom) FLOSEQ_TEAR_STAT(&& !ts.replay)) {
+  if (recordable && nBase <= stopCost * (E - quietFrom) FLOSEQ_TEAR_STAT(&& !ts.replay)) {
     // This walk becomes the record of its direction.  A walk that stopped
     // carries its bounds over into the buffer of the record it stopped by,
     // where the fronts before the stop get its own; any other walk's bounds
@@ -1033,8 +1014,8 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 
   if (proof.m != 0) proof.forget();
 
-  if (sp && sp->w[hSignOk] == 1 && kStopShare > 0 FLOSEQ_TEAR_STAT(&& !ts.replay)) {
-    // The stop must pay (see kStopShare), judged over windows of n walks (a
+  if (sp && sp->w[hSignOk] == 1 && stopShare > 0 FLOSEQ_TEAR_STAT(&& !ts.replay)) {
+    // The stop must pay (see stopShare), judged over windows of n walks (a
     // sweep's worth): a window in which it saved too little switches it off
     // for the next two windows, after which it is tried again.  The first
     // window after the records were forgotten is not judged: its walks have
@@ -1055,7 +1036,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       if (sp->w[hGrace] > 0) {
         --sp->w[hGrace];
       } else if (sp->w[hReady] == 2) {
-        if (kStopShare * sp->w[hSaved] < sp->w[hJoins] + sp->w[hSaved]) {
+        if (stopShare * sp->w[hSaved] < sp->w[hJoins] + sp->w[hSaved]) {
           sp->w[hReady] = 1;
           sp->w[hOff] = 2;
           sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
@@ -1139,7 +1120,7 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
 template <class Lists>
 void move(Int MODE, Int X, Int lo, Int hi, Int* iwb1, Int* imap, const Lists& out,
           const Lists& in, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN,
-          Int* space) {
+          Int* space, const MoveTuning& tuning) {
   const Int rule = (MODE >> 3) & 3;
   GAIN = 0;
   FLOSEQ_TEAR_STAT(++tearStats().calls;
@@ -1149,11 +1130,11 @@ void move(Int MODE, Int X, Int lo, Int hi, Int* iwb1, Int* imap, const Lists& ou
   if (MODE & 1) {
     walk<true>(rule, X, lo, hi, View1<Int>(iwb1), View1<Int>(imap), out, View1<Int>(iwb9), in,
                View1<Int>(iwb10), View1<Int>(iws3), View1<Int>(iws4), View1<Int>(iwb7), GAIN,
-               space);
+               space, tuning);
   } else {
     walk<false>(rule, X, lo, hi, View1<Int>(iwb1), View1<Int>(imap), in, View1<Int>(iwb10),
                 out, View1<Int>(iwb9), View1<Int>(iws3), View1<Int>(iws4), View1<Int>(iwb7),
-                GAIN, space);
+                GAIN, space, tuning);
   }
 }
 
@@ -1163,13 +1144,23 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
             const Int* iefrst, const Int* iecnt, const Int* ielist, const Int* iwb5,
             const Int* iwb6, const Int* lpcnt, const Int* sblk, const Int* dblk,
             const Int* iwgts, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7,
-            Int& GAIN) {
+            Int& GAIN, const MoveTuning& TUNING) {
   const StreamLists out{View1<const Int>(iefrst), View1<const Int>(iecnt),
                         View1<const Int>(ielist), View1<const Int>(dblk),
                         View1<const Int>(iwgts)};
   const StreamLists in{View1<const Int>(iwb5), View1<const Int>(iwb6), View1<const Int>(lpcnt),
                        View1<const Int>(sblk), View1<const Int>(iwgts)};
-  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, nullptr);
+  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, nullptr,
+       TUNING);
+}
+
+void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
+            const Int* iefrst, const Int* iecnt, const Int* ielist, const Int* iwb5,
+            const Int* iwb6, const Int* lpcnt, const Int* sblk, const Int* dblk,
+            const Int* iwgts, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7,
+            Int& GAIN) {
+  TEAREV(MODE, X, LO, HI, iwb1, imap, iefrst, iecnt, ielist, iwb5, iwb6, lpcnt, sblk, dblk,
+         iwgts, iws3, iws4, iwb9, iwb10, iwb7, GAIN, MoveTuning{});
 }
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
@@ -1181,7 +1172,8 @@ Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
             const Int* iwb1, const Int* iefrst, const Int* iecnt, const Int* ielist,
             const Int* iwb5, const Int* iwb6, const Int* lpcnt, const Int* sblk,
-            const Int* dblk, const Int* iwgts, const Int& LSPACE, Int* ISPACE, Int& READY) {
+            const Int* dblk, const Int* iwgts, const Int& LSPACE, Int* ISPACE, Int& READY,
+            const MoveTuning& TUNING) {
   READY = 0;
   if (LSPACE < moveSpaceNeed(NBLOCK, NSTREAM)) return;
   View1<Int> w(ISPACE);
@@ -1219,12 +1211,19 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   // The records' windows take what room there is beyond the space's need.
   const Int room = (LSPACE - moveSpaceNeed(NBLOCK, NSTREAM)) / (3 * (NBLOCK + 1));
   w[hWin] = room < kMaxWindow ? room : kMaxWindow;
-  // (Where the stop is never judged, as in the test build, the windows are
-  // kept from the start.)
-  w[hAhead] = kStopShare == 0 && w[hWin] > 0 ? 1 : 0;
+  // (Where the stop is never judged, the windows are kept from the start.)
+  w[hAhead] = TUNING.stopShare == 0 && w[hWin] > 0 ? 1 : 0;
   w[hReady] = signOk ? 2 : 1;
   w[hGrace] = 1;
   READY = 1;
+}
+
+void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
+            const Int* iwb1, const Int* iefrst, const Int* iecnt, const Int* ielist,
+            const Int* iwb5, const Int* iwb6, const Int* lpcnt, const Int* sblk,
+            const Int* dblk, const Int* iwgts, const Int& LSPACE, Int* ISPACE, Int& READY) {
+  TEARMS(NBLOCK, NSTREAM, LO, HI, iwb1, iefrst, iecnt, ielist, iwb5, iwb6, lpcnt, sblk, dblk,
+         iwgts, LSPACE, ISPACE, READY, MoveTuning{});
 }
 
 void TEARMR(Int* ISPACE) {
@@ -1238,11 +1237,20 @@ void TEARMR(Int* ISPACE) {
 
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
             const Int* iefrst, const Int* iecnt, const Int* iwb5, const Int* iwb6,
-            Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN, Int* ISPACE) {
+            Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN, Int* ISPACE,
+            const MoveTuning& TUNING) {
   Space sp(ISPACE);
   const PackedLists out{View1<const Int>(iefrst), View1<const Int>(iecnt), sp.outPairs()};
   const PackedLists in{View1<const Int>(iwb5), View1<const Int>(iwb6), sp.inPairs()};
-  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, ISPACE);
+  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, ISPACE,
+       TUNING);
+}
+
+void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
+            const Int* iefrst, const Int* iecnt, const Int* iwb5, const Int* iwb6,
+            Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN, Int* ISPACE) {
+  TEAREV(MODE, X, LO, HI, iwb1, imap, iefrst, iecnt, iwb5, iwb6, iws3, iws4, iwb9, iwb10, iwb7,
+         GAIN, ISPACE, MoveTuning{});
 }
 
 }  // namespace floseq

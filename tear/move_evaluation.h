@@ -4,6 +4,37 @@
 
 namespace floseq {
 
+// The gates of the move's accelerations: how much work each may cost before
+// it is tried.  They change how fast a move is, never its result.  The tear
+// search uses the defaults; the tests and the move fuzzer open every gate
+// (openMoveGates), so that the accelerations run wherever they can and are
+// compared with the literal move there.
+struct MoveTuning {
+  // Below this many candidate slots an addition to a place walks the slots
+  // from the front; from it on, from whichever end is nearer.
+  Int fewSlots = 16;
+  // The early stop: an attempt is made only when its look costs at most
+  // stopCost times the joins it could save, and a walk is recorded only when
+  // its base is at most stopCost times the length of its last run.
+  Int stopCost = 16;
+  // The stop is switched off for a while when over a sweep's worth of walks
+  // it saved less than 1/stopShare of their joins; 0: it is never judged
+  // (and a space with room for windows keeps them from the start).
+  Int stopShare = 8;
+  // An attempt that failed by its bounds alone looks ahead instead of
+  // waiting when the front to wait for is at least aheadMin fronts ahead and
+  // aheadShare times that distance pays for summing the rest of the range.
+  Int aheadMin = 16;
+  Int aheadShare = 8;
+  // When not null, every walk that stops early adds 1 here.
+  Int* stopsMade = nullptr;
+};
+
+// Every gate open: the stop tried and recorded at every chance and never
+// switched off, the look ahead at every failed attempt it can take, the
+// slots walked from the nearer end whenever they can be.
+inline MoveTuning openMoveGates() { return MoveTuning{0, 1000000, 0, 0, 1000000, nullptr}; }
+
 // TEAREV: one move of the tear search.  Takes block X of the range LO..HI,
 // moves it to one end of the working order IWB1 and carries it back, as the
 // head of a cluster of consecutive blocks that grows on the way, to the place
@@ -85,6 +116,12 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
             const Int* IWB6, const Int* LPCNT, const Int* SBLK, const Int* DBLK,
             const Int* IWGTS, Int* IWS3, Int* IWS4, Int* IWB9, Int* IWB10, Int* IWB7,
             Int& GAIN);
+// The same with the gates of TUNING (in) in place of the defaults.
+void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IWB1, Int* IMAP,
+            const Int* IEFRST, const Int* IECNT, const Int* IELIST, const Int* IWB5,
+            const Int* IWB6, const Int* LPCNT, const Int* SBLK, const Int* DBLK,
+            const Int* IWGTS, Int* IWS3, Int* IWS4, Int* IWB9, Int* IWB10, Int* IWB7,
+            Int& GAIN, const MoveTuning& TUNING);
 
 // The tear search's own moves, the same as TEAREV's to the last bit, made
 // faster with a move space: a part of the caller's work array that TEARMS
@@ -138,6 +175,13 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
             const Int* IWB1, const Int* IEFRST, const Int* IECNT, const Int* IELIST,
             const Int* IWB5, const Int* IWB6, const Int* LPCNT, const Int* SBLK,
             const Int* DBLK, const Int* IWGTS, const Int& LSPACE, Int* ISPACE, Int& READY);
+// The same for moves that will use the gates of TUNING (in); the moves of
+// that space must then be made with the same TUNING.
+void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
+            const Int* IWB1, const Int* IEFRST, const Int* IECNT, const Int* IELIST,
+            const Int* IWB5, const Int* IWB6, const Int* LPCNT, const Int* SBLK,
+            const Int* DBLK, const Int* IWGTS, const Int& LSPACE, Int* ISPACE, Int& READY,
+            const MoveTuning& TUNING);
 
 // TEARMR: forgets the records of a ready move space (ISPACE, in/out), for a
 // working order that changed other than by the moves.
@@ -149,5 +193,11 @@ void TEARMR(Int* ISPACE);
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IWB1, Int* IMAP,
             const Int* IEFRST, const Int* IECNT, const Int* IWB5, const Int* IWB6, Int* IWS3,
             Int* IWS4, Int* IWB9, Int* IWB10, Int* IWB7, Int& GAIN, Int* ISPACE);
+// The same with the gates of TUNING (in), the tuning the space was prepared
+// with.
+void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IWB1, Int* IMAP,
+            const Int* IEFRST, const Int* IECNT, const Int* IWB5, const Int* IWB6, Int* IWS3,
+            Int* IWS4, Int* IWB9, Int* IWB10, Int* IWB7, Int& GAIN, Int* ISPACE,
+            const MoveTuning& TUNING);
 
 }  // namespace floseq

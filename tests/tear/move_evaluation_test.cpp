@@ -1,6 +1,5 @@
 #include "tear/move_evaluation.h"
 #include "tear/literal_move.h"
-#include "tear/tear_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,20 @@
 
 namespace floseq {
 namespace {
+
+// Every test runs twice: with the tear search's own gates, and with every
+// gate of the accelerations open, so that they are compared with the literal
+// move wherever they can run.
+struct Gates {
+  const char* name;
+  MoveTuning tuning;
+};
+const Gates kGates[] = {{"Default", MoveTuning{}}, {"Open", openMoveGates()}};
+
+class TearMoveTest : public ::testing::TestWithParam<Gates> {
+ protected:
+  bool open() const { return GetParam().tuning.stopShare == 0; }
+};
 
 struct Stream {
   Int from, to, weight;
@@ -71,8 +84,8 @@ struct Net : testing::Network {
          ws3.data(), ws4.data(), wb9.data(), wb10.data(), wb7.data(), gain);
     return gain;
   }
-  Int call(Int mode, Int x) {
-    return call([](auto&&... a) { TEAREV(a...); }, mode, x);
+  Int call(Int mode, Int x, const MoveTuning& tuning) {
+    return call([&](auto&&... a) { TEAREV(a..., tuning); }, mode, x);
   }
 };
 
@@ -112,14 +125,14 @@ const Example kExamples[] = {
      {{3, 2, 1}, {3, 2, 1}, {3, 2, 1}}, 1},
 };
 
-TEST(TearMoveTest, WorkedExamplesUnderEveryTieRule) {
+TEST_P(TearMoveTest, WorkedExamplesUnderEveryTieRule) {
   for (const Example& ex : kExamples) {
     for (Int rule = 0; rule <= 2; ++rule) {
       SCOPED_TRACE(::testing::Message() << ex.what << ", tie rule " << rule);
       const Int mode = 8 * rule + 2 + ex.forward;
       Net net(ex.nb, ex.streams, ex.order, 1, ex.nb);
       const Int before = net.tearWeight();
-      EXPECT_EQ(net.call(mode, ex.x), ex.gain);
+      EXPECT_EQ(net.call(mode, ex.x, GetParam().tuning), ex.gain);
       EXPECT_EQ(net.range(), ex.after[rule]);
       EXPECT_EQ(before - net.tearWeight(), ex.gain);
       for (Int b = 1; b <= ex.nb; ++b) EXPECT_EQ(net.order[net.map[b - 1] - 1], b);
@@ -174,7 +187,7 @@ const Int kModes[] = {2, 3, 10, 11, 18, 19};
 // ranges: after every call the gain is exactly the drop of the tear weight,
 // both weight arrays are clear, the positions match the order, the range
 // holds the same blocks and nothing outside it moved.
-TEST(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
+TEST_P(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
   std::mt19937_64 rng(20261222);
   for (int round = 0; round < 300; ++round) {
     const Int n = 2 + static_cast<Int>(rng() % 40);
@@ -187,7 +200,7 @@ TEST(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
       for (Int k = 0; k < n; ++k) {
         const Int x = blocks[rng() % n], before = net.tearWeight();
         SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " x " << x);
-        const Int gain = net.call(mode, x);
+        const Int gain = net.call(mode, x, GetParam().tuning);
         ASSERT_EQ(gain, before - net.tearWeight());
         ASSERT_EQ(net.wb9, std::vector<Int>(net.nb, 0));
         ASSERT_EQ(net.wb10, std::vector<Int>(net.nb, 0));
@@ -206,7 +219,7 @@ TEST(TearMoveTest, RandomRangesKeepGainWeightsAndPositionsExact) {
 
 // The routine against the literal walk: identical order, positions and gain
 // after every call of whole sweeps, for all six modes.
-TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
+TEST_P(TearMoveTest, SameResultsAsTheLiteralWalk) {
   std::mt19937_64 rng(7001);
   for (int round = 0; round < 330; ++round) {
     const Int n = 2 + static_cast<Int>(rng() % (round < 300 ? 30 : 90));
@@ -219,7 +232,7 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
         for (Int k = 0; k < n; ++k) {
           const Int x = (mode & 1) ? snapshot[n - 1 - k] : snapshot[k];
           SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << mode << " x " << x);
-          ASSERT_EQ(net.call(mode, x), lit.call(literalMove, mode, x));
+          ASSERT_EQ(net.call(mode, x, GetParam().tuning), lit.call(literalMove, mode, x));
           ASSERT_EQ(net.order, lit.order);
           ASSERT_EQ(net.map, lit.map);
           ASSERT_EQ(net.wb9, lit.wb9);
@@ -239,15 +252,15 @@ TEST(TearMoveTest, SameResultsAsTheLiteralWalk) {
 // block and weights of 1 to 2 or 1 to 5, where ties are many and a walk's
 // cluster often differs from the recorded one just at the front where the
 // recorded run began.  The rounds give the space room for record windows of
-// 0, 1, 3 and 16 places in turn.  In the eager build (test_tear_eager) the
-// cost gates of the early stop and of its look ahead are open, so that
-// nearly every walk that has a record tries it, and most attempts whose
-// bounds fail look ahead; there the test also demands that most walks
-// stopped.
-TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
+// 0, 1, 3 and 16 places in turn.  With the gates open, nearly every walk
+// that has a record tries it, and most attempts whose bounds fail look
+// ahead; there the test also demands that most walks stopped.
+TEST_P(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
   std::mt19937_64 rng(4242);
   const int kDense = 1600;
-  FLOSEQ_TEAR_STAT(tearStats() = TearStats{};)
+  MoveTuning tuning = GetParam().tuning;
+  Int walks = 0, stops = 0;
+  tuning.stopsMade = &stops;
   for (int round = 0; round < 400 + kDense; ++round) {
     const bool dense = round >= 400;
     const Int n = 3 + static_cast<Int>(rng() % (dense ? 25 : round < 370 ? 40 : 200));
@@ -263,7 +276,7 @@ TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
     TEARMS(net.nb, net.ns, net.lo, net.hi, net.order.data(), net.efrst.data(), net.ecnt.data(),
            net.elist.data(), net.ifrst.data(), net.icnt.data(), net.ilist.data(),
            net.sblk.data(), net.dblk.data(), net.wgt.data(),
-           static_cast<Int>(space.size()), space.data(), ready);
+           static_cast<Int>(space.size()), space.data(), ready, tuning);
     ASSERT_EQ(ready, 1);
     // Three trials, one per tie rule, then sweeps under rules drawn at
     // random with the records kept across them.
@@ -280,7 +293,8 @@ TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
             TEAREV(mode, x, net.lo, net.hi, net.order.data(), net.map.data(), net.efrst.data(),
                    net.ecnt.data(), net.ifrst.data(), net.icnt.data(), net.ws3.data(),
                    net.ws4.data(), net.wb9.data(), net.wb10.data(), net.wb7.data(), gain,
-                   space.data());
+                   space.data(), tuning);
+            ++walks;
             ASSERT_EQ(gain, lit.call(literalMove, mode, x));
             ASSERT_EQ(net.order, lit.order);
             ASSERT_EQ(net.map, lit.map);
@@ -291,15 +305,15 @@ TEST(TearMoveTest, MovesThroughTheSpaceAgreeWithTheLiteralWalk) {
       }
     }
   }
-#if defined(FLOSEQ_TEAR_STATS) && defined(FLOSEQ_TEAR_STOP_COST)
-  const TearStats& st = tearStats();
-  std::printf("walks %lld, stopped early %lld, joins %lld, skipped %lld, looked ahead %lld\n",
-              static_cast<long long>(st.calls), static_cast<long long>(st.stops),
-              static_cast<long long>(st.joins), static_cast<long long>(st.skipped),
-              static_cast<long long>(st.lookAheads));
-  EXPECT_GT(2 * st.stops, st.calls);
-#endif
+  std::printf("walks %lld, stopped early %lld\n", static_cast<long long>(walks),
+              static_cast<long long>(stops));
+  if (open()) {
+    EXPECT_GT(2 * stops, walks);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Gates, TearMoveTest, ::testing::ValuesIn(kGates),
+                         [](const ::testing::TestParamInfo<Gates>& g) { return g.param.name; });
 
 }  // namespace
 }  // namespace floseq
