@@ -5,7 +5,9 @@
 #
 # TARGET is fuzz_run (default: the bytes are a flowsheet file),
 # fuzz_network (the bytes describe a network written out as a flowsheet) or
-# fuzz_api (the bytes describe streams and options for the C++ library).
+# fuzz_api (the bytes describe streams and options for the C++ library) or
+# fuzz_move (the bytes describe a range and moves on it; the tear move is
+# checked against the literal move after every call).
 # WORKERS above 1 runs that many fuzzing processes side by side (libFuzzer's
 # fork mode); they go on after a finding, so one run collects all it meets.
 # The corpus starts from fuzz/corpus/, examples/ and the input files of the
@@ -33,6 +35,10 @@ if [ "$target" = fuzz_network ]; then
   cp fuzz/corpus_network/* "$corpus"/
   # 7 bytes of parameters, 3 per stream up to the fuzz preset's 400 streams.
   extra=(-len_control=0 -max_len=1207)
+elif [ "$target" = fuzz_move ]; then
+  cp fuzz/corpus_move/* "$corpus"/
+  # 4 bytes of the range, 3 per stream up to 128 streams, 2 per step.
+  extra=(-len_control=0 -max_len=1200)
 elif [ "$target" = fuzz_api ]; then
   cp fuzz/corpus_api/* "$corpus"/
   extra=(-len_control=0 -max_len=16384)
