@@ -139,7 +139,7 @@ constexpr Int kMaxUnproven = 256;
 // coordinates of both weight arrays at once.
 constexpr Int kClearShare = 8;
 
-// Words of the header of the move space, then the arrays (see moveSpaceNeed).
+// Words of the header of the move space; the arrays follow (see SpaceMap).
 enum : Int {
   hReady = 1,    // 1: packed lists ready; 2: and the early stop allowed
   hNB, hNS, hLO, hHI,
@@ -178,65 +178,122 @@ constexpr Int kMaxWindow = 16;
 // 2^kSpanBits runs (see lookAhead).
 constexpr Int kRunBits = 5, kRun = Int{1} << kRunBits, kSpanBits = 4;
 
-struct Space {
-  View1<Int> w;
-  Int nb, ns;
-  explicit Space(Int* p) : w(p), nb(p ? w[hNB] : 0), ns(p ? w[hNS] : 0) {}
-  Int* outPairs() const { return w.at(hWords + 1); }
-  Int* inPairs() const { return w.at(hWords + 1 + 2 * ns); }
-  Int* stamp(Int d) const { return w.at(hWords + 1 + 4 * ns + d * nb); }
-  Int* ranges() const { return w.at(hWords + 1 + 4 * ns + 2 * nb); }
-  // Buffer b (0..2: the records of the two directions and a scratch
-  // buffer for the walk under way): FAR and SMC (nb+1 words each, by front),
-  // BETA (nb+1, by coordinate), the base (nb); and, beyond the words the
-  // space needs, its window rows (W words per front, fronts 0..nb).
-  Int* far(Int b) const { return w.at(hWords + 1 + 4 * ns + 4 * nb + b * (4 * nb + 3)); }
-  Int* smc(Int b) const { return far(b) + nb + 1; }
-  Int* beta(Int b) const { return far(b) + 2 * nb + 2; }
-  Int* base(Int b) const { return far(b) + 3 * nb + 3; }
-  Int* window(Int b) const { return w.at(w[hWinAt]) + b * w[hWin] * (nb + 1); }
+// Where each array of the move space of NB blocks and NS streams begins (its
+// first word is word `at` of the space), carved in one block of running
+// offsets after the header.  `need` is the number of words they take with
+// the header, which is what moveSpaceNeed answers.
+struct SpaceMap {
+  // The stream lists as (block, weight) pairs: out-streams, in-streams (2*NS
+  // words each).
+  Int outPairs, inPairs;
+  // The record stamps of the blocks, one row per direction (NB words each).
+  Int stamps;
+  // The runs of blocks the walk under way passed over, as (first, last)
+  // coordinate pairs (2*NB words).
+  Int ranges;
+  // Buffers 0..2: the records of the two directions and a scratch buffer
+  // for the walk under way, each FAR and SMC (NB+1 words each, by front),
+  // BETA (NB+1, by coordinate) and the base (NB); their window rows stand
+  // beyond the space's need.
+  Int buffers;
   // By coordinate, 0 between attempts: how much more candidate and blocker
   // weight the cluster of a walk gives the blocks ahead than the recorded
-  // cluster does (nb+1 words each).
-  Int* moreCand() const { return far(3); }
-  Int* moreBlock() const { return far(3) + nb + 1; }
-  // The cluster of the walk under way, in the order its blocks joined (nb).
-  Int* joined() const { return far(3) + 2 * nb + 2; }
-  // The coordinates u of the walk under way with BW(u) > 0, as bits u & 63 of
-  // word u >> 6 (nb/64 + 2 words, 0 between walks).
-  std::uint64_t* blockers() const {
-    return reinterpret_cast<std::uint64_t*>(far(3) + 3 * nb + 2);
-  }
+  // cluster does (NB+1 words each).
+  Int moreCand, moreBlock;
+  // The cluster of the walk under way, in the order its blocks joined (NB).
+  Int joined;
+  // The coordinates u of the walk under way with BW(u) > 0, as bits u & 63
+  // of word u >> 6 (NB/64 + 2 words, 0 between walks).
+  Int blockers;
   // An attempt's differing coordinates c(1) < ... < c(m), the sums
   // DEL(i) = (NC - NB)(c(1)) + ... + (NC - NB)(c(i)) with DEL(0) = 0, and
-  // TOP(i) = the largest of DEL(i..m) (nb+1 words each, from index 0).
-  Int* differing() const { return far(3) + 3 * nb + nb / 64 + 4; }
-  Int* del() const { return differing() + nb + 1; }
-  Int* top() const { return differing() + 2 * nb + 2; }
-  // By coordinate, 0 between attempts: 1 where DIFF lists the coordinate.
-  Int* listed() const { return differing() + 3 * nb + 3; }
+  // TOP(i) = the largest of DEL(i..m) (NB+1 words each, from index 0); and
+  // by coordinate, 0 between attempts, 1 where DIFF lists the coordinate
+  // (NB+1 words).
+  Int differing, del, top, listed;
   // The look ahead of an attempt (see lookAhead): the fronts the check
-  // could not prove (nb+1 words, from index 1); by coordinate, what the
-  // blocks joined since the attempt's front add to a(u) (nb+1 words, 0
-  // between look aheads); by run of 32 coordinates (nb/32+2 words each) the
+  // could not prove (NB+1 words, from index 1); by coordinate, what the
+  // blocks joined since the attempt's front add to a(u) (NB+1 words, 0
+  // between look aheads); by run of 32 coordinates (NB/32+2 words each) the
   // sum of a over the run, a bound on its best prefix, and 1 where that
-  // bound may be above the best prefix; and by span of 16 runs (nb/512+2
+  // bound may be above the best prefix; and by span of 16 runs (NB/512+2
   // words each) the sum and a bound on the best prefix.
-  Int* unproven() const { return listed() + nb + 1; }
-  Int* aheadAdd() const { return unproven() + nb + 1; }
-  Int* runSum() const { return aheadAdd() + nb + 1; }
-  Int* runTop() const { return runSum() + (nb >> kRunBits) + 2; }
-  Int* runLoose() const { return runTop() + (nb >> kRunBits) + 2; }
-  Int* spanSum() const { return runLoose() + (nb >> kRunBits) + 2; }
-  Int* spanTop() const { return spanSum() + (nb >> (kRunBits + kSpanBits)) + 2; }
-  // Buffer b's join log (see the early stop), 2*ns words: for each
+  Int unproven, aheadAdd, runSum, runTop, runLoose, spanSum, spanTop;
+  // Buffer b's join log (see the early stop), 2*NS words: for each
   // coordinate u of its run in turn, the entries of the block that joined
   // at u whose other end stands beyond u, as (that coordinate, what the
   // entry adds to a there) pairs; and by coordinate where those of u begin
-  // (nb+2 words, fronts 1..nb+1).
-  Int* joinLog(Int b) const {
-    return spanTop() + (nb >> (kRunBits + kSpanBits)) + 2 + b * (2 * ns + nb + 2);
+  // (NB+2 words, fronts 1..NB+1); for buffers 0..2 in turn.
+  Int joinLogs;
+  Int need;
+  // Words of one buffer, and of one join log with its index.
+  Int bufferWords, logWords;
+
+  SpaceMap(Int nb, Int ns) : bufferWords(4 * nb + 3), logWords(2 * ns + nb + 2) {
+    const Int runs = (nb >> kRunBits) + 2, spans = (nb >> (kRunBits + kSpanBits)) + 2;
+    Int next = hWords + 1;
+    auto take = [&next](Int words) {
+      const Int first = next;
+      next += words;
+      return first;
+    };
+    outPairs = take(2 * ns);
+    inPairs = take(2 * ns);
+    stamps = take(2 * nb);
+    ranges = take(2 * nb);
+    buffers = take(3 * bufferWords);
+    moreCand = take(nb + 1);
+    moreBlock = take(nb + 1);
+    joined = take(nb);
+    blockers = take(nb / 64 + 2);
+    differing = take(nb + 1);
+    del = take(nb + 1);
+    top = take(nb + 1);
+    listed = take(nb + 1);
+    unproven = take(nb + 1);
+    aheadAdd = take(nb + 1);
+    runSum = take(runs);
+    runTop = take(runs);
+    runLoose = take(runs);
+    spanSum = take(spans);
+    spanTop = take(spans);
+    joinLogs = take(3 * logWords);
+    need = next - 1;
   }
+};
+
+// The move space of one range, read through its map.
+struct Space {
+  View1<Int> w;
+  Int nb, ns;
+  SpaceMap map;
+  explicit Space(Int* p) : w(p), nb(p ? w[hNB] : 0), ns(p ? w[hNS] : 0), map(nb, ns) {}
+  Int* outPairs() const { return w.at(map.outPairs); }
+  Int* inPairs() const { return w.at(map.inPairs); }
+  Int* stamp(Int d) const { return w.at(map.stamps + d * nb); }
+  Int* ranges() const { return w.at(map.ranges); }
+  Int* far(Int b) const { return w.at(map.buffers + b * map.bufferWords); }
+  Int* smc(Int b) const { return far(b) + nb + 1; }
+  Int* beta(Int b) const { return far(b) + 2 * nb + 2; }
+  Int* base(Int b) const { return far(b) + 3 * nb + 3; }
+  // Buffer b's window rows: W words per front, fronts 0..nb.
+  Int* window(Int b) const { return w.at(w[hWinAt]) + b * w[hWin] * (nb + 1); }
+  Int* moreCand() const { return w.at(map.moreCand); }
+  Int* moreBlock() const { return w.at(map.moreBlock); }
+  Int* joined() const { return w.at(map.joined); }
+  std::uint64_t* blockers() const { return reinterpret_cast<std::uint64_t*>(w.at(map.blockers)); }
+  Int* differing() const { return w.at(map.differing); }
+  Int* del() const { return w.at(map.del); }
+  Int* top() const { return w.at(map.top); }
+  Int* listed() const { return w.at(map.listed); }
+  Int* unproven() const { return w.at(map.unproven); }
+  Int* aheadAdd() const { return w.at(map.aheadAdd); }
+  Int* runSum() const { return w.at(map.runSum); }
+  Int* runTop() const { return w.at(map.runTop); }
+  Int* runLoose() const { return w.at(map.runLoose); }
+  Int* spanSum() const { return w.at(map.spanSum); }
+  Int* spanTop() const { return w.at(map.spanTop); }
+  Int* joinLog(Int b) const { return w.at(map.joinLogs + b * map.logWords); }
   Int* logFrom(Int b) const { return joinLog(b) + 2 * ns; }
   Int& dir(Int d, Int field) const { return w[hDir + 8 * d + field]; }
 };
@@ -1164,9 +1221,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 }
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
-  return hWords + 4 * NSTREAM + 4 * NBLOCK + 3 * (4 * NBLOCK + 3) + 2 * (NBLOCK + 1) + NBLOCK +
-         NBLOCK / 64 + 2 + 4 * (NBLOCK + 1) + 2 * (NBLOCK + 1) + 3 * ((NBLOCK >> kRunBits) + 2) +
-         2 * ((NBLOCK >> (kRunBits + kSpanBits)) + 2) + 3 * (2 * NSTREAM + NBLOCK + 2);
+  return SpaceMap(NBLOCK, NSTREAM).need;
 }
 
 void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
@@ -1204,7 +1259,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
   }
   for (Int d = 0; d <= 1; ++d)
     for (Int b = 1; b <= NBLOCK; ++b) sp.stamp(d)[b - 1] = 0;
-  for (Int u = 0; u < 2 * (NBLOCK + 1); ++u) sp.moreCand()[u] = 0;
+  for (Int u = 0; u <= NBLOCK; ++u) sp.moreCand()[u] = 0, sp.moreBlock()[u] = 0;
   for (Int u = 0; u <= NBLOCK; ++u) sp.listed()[u] = 0, sp.aheadAdd()[u] = 0;
   for (Int i = 0; i < NBLOCK / 64 + 2; ++i) sp.blockers()[i] = 0;
   w[hSignOk] = signOk ? 1 : 0;

@@ -243,6 +243,20 @@ TEST_P(TearMoveTest, SameResultsAsTheLiteralWalk) {
   }
 }
 
+// The words a move space needs, as the header states them in closed form,
+// for sizes at and around the steps of NBLOCK/64, /32 and /512.
+TEST(MoveSpaceTest, NeedIsTheStatedFormula) {
+  const Int sizes[][2] = {{0, 0},      {1, 0},       {2, 3},       {31, 40},   {32, 64},
+                          {63, 100},   {64, 128},    {511, 1000},  {512, 1024}, {2000, 4000},
+                          {20000, 40000}, {200000, 200001}};
+  for (const auto& sz : sizes) {
+    const Int nb = sz[0], ns = sz[1];
+    EXPECT_EQ(moveSpaceNeed(nb, ns),
+              10 * ns + 28 * nb + nb / 64 + 3 * (nb / 32) + 2 * (nb / 512) + 72)
+        << nb << " blocks, " << ns << " streams";
+  }
+}
+
 // The moves through a move space (packed lists, records, early stop) against
 // the literal walk, call by call, over the sweeps of whole searches: trials
 // of every tie rule, each forgetting the records, then passes of a backward
