@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "tear/tear_stats.h"
 
@@ -593,112 +594,48 @@ struct RunProof {
   return found;
 }
 
-template <bool FWD, class Lists>
-void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, const Lists& B,
-          View1<Int> BW, const Lists& C, View1<Int> CW, View1<Int> R, View1<Int> KEY,
-          View1<Int> MR, Int& gain, Int* space, const MoveTuning& tuning) {
-  const Int n = hi - lo + 1;
-  const Int fewSlots = tuning.fewSlots, stopCost = tuning.stopCost,
-            stopShare = tuning.stopShare, aheadMin = tuning.aheadMin,
-            aheadShare = tuning.aheadShare;
-  auto posOf = [lo, hi](Int u) { return FWD ? lo + u - 1 : hi - u + 1; };
-  auto coordOf = [lo, hi](Int pos) { return FWD ? pos - lo + 1 : hi - pos + 1; };
-  auto coord = [&](Int i) { return KEY[i] >> kSeqBits; };
-  auto below = [](Int u) { return u << kSeqBits; };  // KEY < below(u): coordinate < u
-  auto sumA = [&](Int u0, Int u1) {                  // a(u0) + ... + a(u1)
+// The candidate slots of a walk (see the walk's state above): the
+// candidates ahead of the front E in slots h..k, by coordinate, each with
+// its KEY, its sum beyond (R + G) and the least R from it on (MR), and SE,
+// the sum of a beyond E.  The walk passes E to the calls that need it.  All
+// of it is inline, so that its state stays in the walk's registers.
+struct CandidateSlots {
+  View1<Int> R, KEY, MR;
+  View1<Int> CW, BW;  // a(u) = CW(u) - BW(u)
+  Int fewSlots;
+  Int SE = 0, G = 0, maxU = 1, h = 1, k = 0, seq = 0;
+
+  Int coord(Int i) const { return KEY[i] >> kSeqBits; }
+  static Int below(Int u) { return u << kSeqBits; }  // KEY < below(u): coordinate < u
+  Int sumA(Int u0, Int u1) const {                    // a(u0) + ... + a(u1)
     Int s = 0;
     for (Int u = u0; u <= u1; ++u) s += CW[u] - BW[u];
     return s;
-  };
-
-  // Moves the blocks at coordinates src..src+m-1 to dst..dst+m-1 in IWB1,
-  // and sets the positions of those that moved (all when positions).
-  auto moveRun = [&](Int src, Int dst, Int m, bool positions) {
-    if (m <= 0) return;
-    if (src != dst) {
-      if (FWD)
-        std::memmove(IWB1.at(posOf(dst)), IWB1.at(posOf(src)),
-                     static_cast<std::size_t>(m) * sizeof(Int));
-      else
-        std::memmove(IWB1.at(posOf(dst + m - 1)), IWB1.at(posOf(src + m - 1)),
-                     static_cast<std::size_t>(m) * sizeof(Int));
-    }
-    if (positions)
-      for (Int u = dst; u < dst + m; ++u) IMAP[IWB1[posOf(u)]] = posOf(u);
-  };
-
-  // Initial move: X goes to coordinate 1.  Its blocker streams to the blocks
-  // it passes stop being tears, its candidate streams from them become tears.
-  //
-  // The blocks it passes move up by one coordinate, but their IMAP entries
-  // are left one short (and IMAP(X) at coordinate 0) until the final order
-  // writes them: it writes 1..L, and the rest of 2..p after it.  Until then
-  // the coordinate of block y is at(y).  With weights of at least 0 (see
-  // byRanges) the move itself waits for the final order as well (shifted
-  // false): the blocks of 2..p are then still read one place lower, and X
-  // from p, by blockAt(u).
-  const Int p = coordOf(IMAP[X]);
-  const bool noWalk = n == 1 || C.count[X] == 0;  // (then written at once)
-  Space spaceView(space);
-  Space* sp = space ? &spaceView : nullptr;
-  // With weights of at least 0 the runs of blocks passed over are kept, for
-  // the record and for the final order (where the cluster blocks are just
-  // those outside them).
-  const bool byRanges = sp && sp->w[hSignOk] == 1;
-  const bool shifted = p == 1 || noWalk || !byRanges;
-  if (p > 1) {
-    for (Int j = B.first[X], j1 = j + B.count[X]; j < j1; ++j)
-      if (coordOf(IMAP[B.block(j)]) < p) gain += B.weight(j);
-    for (Int j = C.first[X], j1 = j + C.count[X]; j < j1; ++j)
-      if (coordOf(IMAP[C.block(j)]) < p) gain -= C.weight(j);
-    if (shifted) {
-      moveRun(1, 2, p - 1, noWalk);
-      IWB1[posOf(1)] = X;
-    }
-    IMAP[X] = noWalk ? posOf(1) : posOf(0);
   }
-  // (1 more exactly when c < p, without a branch: c - p is small.)
-  auto at = [&, p](Int y) {
-    const Int c = coordOf(IMAP[y]);
-    return c + static_cast<Int>(static_cast<std::uint64_t>(c - p) >> 63);
-  };
-  auto blockAt = [&, p](Int u) {
-    if (!shifted && u <= p) return u == 1 ? X : IWB1[posOf(u - 1)];
-    return IWB1[posOf(u)];
-  };
-  const Int lag = shifted ? 0 : 1;
-  const Int d = FWD ? 1 : 0;
-  if (sp) {
-    // Coordinates 1..p changed.  A record of the other direction does not
-    // survive a change here, at its far end.
-    if (p + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = p + 1;
-    if (p > 1) sp->dir(1 - d, dValid) = 0;
-  }
-  FLOSEQ_TEAR_STAT(TearStats& ts = tearStats(); const std::size_t noteAt = ts.changes.size();
-                   if (ts.noteChanges) ts.changes.push_back(0);
-                   const std::int64_t replayAt = ts.replay ? ts.changes[ts.replayNext++] : -1;)
-  if (noWalk) return;
-
-  Int E = 1, L = 1, SE = 0, G = 0, maxU = 1, h = 1, k = 0, seq = 0;
+  bool empty() const { return h > k; }
+  // The value of the best place ahead (slots left), and of the best place
+  // from slot i on.
+  Int best() const { return SE - (MR[h] + G); }
+  Int bestFrom(Int i) const { return SE - MR[i] - G; }
   // Recomputes MR for the slots from i down to h.
-  auto remin = [&](Int i) {
+  void remin(Int i) {
     Int m = i < k ? MR[i + 1] : kNone;
     for (; i >= h; --i) MR[i] = m = R[i] < m ? R[i] : m;
-  };
+  }
   // The same when only the slots above i changed: below the first slot whose
   // MR stays, none changes.
-  auto reminDown = [&](Int i) {
+  void reminDown(Int i) {
     Int m = i < k ? MR[i + 1] : kNone;
     for (; i >= h; --i) {
       if (R[i] < m) m = R[i];
       if (MR[i] == m) break;
       MR[i] = m;
     }
-  };
+  }
   // a(u) grows by d (u > E): the sums beyond the slots before u grow by d.
   // With many slots and u nearer the last slot than the front, G grows by d
   // instead and the slots from u on take it back.
-  auto add = [&](Int u, Int d) {
+  [[gnu::always_inline]] void add(Int u, Int d, Int E) {
     SE += d;
     if (u > maxU) maxU = u;
     if (h > k) return;
@@ -713,17 +650,16 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       for (; i >= h && KEY[i] >= lim; --i) R[i] -= d, MR[i] -= d;
       reminDown(i);
     }
-  };
+  }
   // The first slot of a candidate at coordinate u or beyond (k + 1: none).
-  auto firstSlotFrom = [&](Int u) {
+  Int firstSlotFrom(Int u) const {
     const Int lim = below(u);
     Int i = h;
     while (i <= k && KEY[i] < lim) ++i;
     return i;
-  };
-  // The block at u has just become a candidate.  (Kept inline: called
-  // apart, it would hold the walk's state in memory.)
-  auto insert = [&](Int u) __attribute__((always_inline)) {
+  }
+  // The block at u (> E) has just become a candidate.
+  [[gnu::always_inline]] void insert(Int u, Int E) {
     const Int i = firstSlotFrom(u);
     // R from the nearest point whose sum beyond is known.
     Int best = maxU - u, r = 0;  // from the far end
@@ -744,34 +680,116 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     const Int next = i < k ? MR[i + 1] : kNone;
     MR[i] = R[i] < next ? R[i] : next;
     reminDown(i - 1);
-  };
+  }
+  // The tie rule: of the places worth best(), the coordinate of the one
+  // that wins: under rule 0 the first candidate in list order, under rule 1
+  // the nearest, under rule 2 the farthest.
+  Int pick(Int rule) const {
+    Int pick = 0;
+    for (Int i = h; i <= k; ++i) {
+      if (R[i] != MR[h]) continue;
+      if (pick == 0 || rule == 2 || (rule != 1 && (KEY[i] & kSeqMask) < (KEY[pick] & kSeqMask)))
+        pick = i;
+      if (rule == 1) break;
+    }
+    return coord(pick);
+  }
+  // The cluster's front moved on to E: the slots behind it are dropped.
+  void passed(Int E) {
+    while (h <= k && KEY[h] < below(E + 1)) ++h;
+  }
+};
 
-  // Early stop and record (only with the move space and the stop allowed).
-  const bool stopping = sp && sp->w[hReady] == 2;
-  Int scratch = 0, nRanges = 0, quietFrom = 0, tries = 0, nextTry = 0;
-  // The cluster so far, how many of its blocks joined before quietFrom, and
-  // how many stream entries they have.
-  View1<Int> joined(stopping ? sp->joined() : &gain);
-  Int nJoined = 0, nBase = 0, nEntries = 0;
-  // A run that takes in the next block at every step, takes no place and
-  // passes over nothing goes on at front E; it began here unless it was on.
-  auto quietRun = [&]() {
-    if (quietFrom == 0) quietFrom = E, nBase = nJoined;
-  };
-  View1<Int> ranges(byRanges ? sp->ranges() : &gain), recFar(&gain), recSMC(&gain),
-      recBeta(&gain), newFar(&gain), newSMC(&gain), newBeta(&gain);
-  Int *recWin = nullptr, *newWin = nullptr;
-  // The join logs of the record and of this walk's last run so far (logTop
-  // words), kept where the look ahead is on.
-  View1<Int> recLog(&gain), recFrom(&gain), newLog(&gain), newFrom(&gain);
-  Int logTop = 0;
-  const Int W = stopping ? sp->w[hWin] : 0;
-  // Whether records keep join logs and attempts look ahead.
-  const bool ahead = W > 0 && sp->w[hAhead] == 1;
-  // With them BW only grows, and the blockers are also kept as bits, so
-  // that a slide to the next blocker reads a word at a time.
-  std::uint64_t* blockerBits = byRanges ? sp->blockers() : nullptr;
-  if (stopping) {
+// Positions and walk coordinates of a walk (see the initial move in walk):
+// the range LO..HI, the coordinate P from which X came, and whether the
+// initial move has been made in IWB1 (SHIFTED) or waits for the final order.
+template <bool FWD>
+struct Places {
+  Int lo, hi, p, X;
+  bool shifted;
+  View1<Int> IWB1, IMAP;
+  Int posOf(Int u) const { return FWD ? lo + u - 1 : hi - u + 1; }
+  Int coordOf(Int pos) const { return FWD ? pos - lo + 1 : hi - pos + 1; }
+  // The coordinate of block y (1 more exactly when c < p, without a branch:
+  // c - p is small).
+  Int at(Int y) const {
+    const Int c = coordOf(IMAP[y]);
+    return c + static_cast<Int>(static_cast<std::uint64_t>(c - p) >> 63);
+  }
+  // The block at coordinate u.
+  Int blockAt(Int u) const {
+    if (!shifted && u <= p) return u == 1 ? X : IWB1[posOf(u - 1)];
+    return IWB1[posOf(u)];
+  }
+};
+
+// The stop policy of a walk: what the walk tells it, at fixed points, and
+// what it may ask.  EarlyStop is the early stop of a walk through a move
+// space (see the comment on the early stop); NoStop the same calls doing
+// nothing, for the walks that cannot stop.  The points:
+//   changed(sp, d, c)  (static) coordinates 1..c of a walk of direction d
+//                      changed: the initial move, the final order;
+//   joined(y, entries) block y joined the cluster (X first);
+//   joinBegins(E), logged(u, a), joinEnds(E)  around the entries of a join
+//                      at front E: each entry that adds a to a(u);
+//   stops(E, ...)      after each join, an attempt to stop: true when the
+//                      rest of the walk is its last run, E then its end;
+//   quietStep(E, best, ...)  the step at front E takes in the next block,
+//                      takes no place and passes over nothing (best: the
+//                      value of the best place ahead, kNone without one);
+//   moved(joins)       the step takes a place or passes blocks over;
+//   noBlockerLeft(E, best, ...), blockerAtFarEnd()  the two quiet ends;
+//   finish(E, joins)   the end of the walk (after joins joins, at front E);
+//   clearsByStreams(maxU), clear(...)  whether the weights are cleared
+//                      through the streams of the cluster, and that clearing.
+struct NoStop {
+  struct Proof {};
+  static void changed(Space*, Int, Int) {}
+  template <class... A>
+  NoStop(A&&...) {}
+  void joined(Int, Int) {}
+  void joinBegins(Int) {}
+  void logged(Int, Int) {}
+  void joinEnds(Int) {}
+  template <class... A>
+  bool stops(A&&...) {
+    return false;
+  }
+  template <class... A>
+  void quietStep(A&&...) {}
+  void moved(Int) {}
+  template <class... A>
+  void noBlockerLeft(A&&...) {}
+  void blockerAtFarEnd() {}
+  void finish(Int, Int) {}
+  bool clearsByStreams(Int) const { return false; }
+  template <class... A>
+  void clear(A&&...) {}
+};
+
+template <bool FWD, class Lists>
+class EarlyStop {
+ public:
+  // The differences an attempt found, held until the walk stops or changes
+  // something (kept apart, so that the policy's own state stays in
+  // registers).
+  using Proof = RunProof;
+
+  static void changed(Space* sp, Int d, Int c) {
+    // A record of the other direction does not survive a change here, at
+    // its far end.
+    if (c + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = c + 1;
+    if (c > 1) sp->dir(1 - d, dValid) = 0;
+  }
+
+  [[gnu::always_inline]] EarlyStop(Space* space, Int n, bool strict, const MoveTuning& tuning,
+                                   RunProof& proof, Int* none)
+      : sp(space), n(n), strict(strict), stopCost(tuning.stopCost),
+        stopShare(tuning.stopShare), aheadMin(tuning.aheadMin), aheadShare(tuning.aheadShare),
+        stopsMade(tuning.stopsMade), proof(proof), joined_(sp->joined()), W(sp->w[hWin]),
+        ahead(W > 0 && sp->w[hAhead] == 1), recFar(none), recSMC(none), recBeta(none),
+        newFar(none), newSMC(none), newBeta(none), recLog(none), recFrom(none), newLog(none),
+        newFrom(none) {
     scratch = 3 - sp->dir(0, dBuf) - sp->dir(1, dBuf);
     newFar = View1<Int>(sp->far(scratch));
     newSMC = View1<Int>(sp->smc(scratch));
@@ -793,26 +811,6 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
       nextTry = sp->dir(d, dE0) > sp->dir(d, dMatch) - 1 ? sp->dir(d, dE0)
                                                           : sp->dir(d, dMatch) - 1;
     }
-  }
-  // The bounds of the front E of a quiet step, written for the record: the
-  // values a(E+1..E+W) (0 beyond n), and FAR(E) >= the value of every place
-  // beyond E+W.  A place there that is no candidate is worth no more than the
-  // last candidate before it or, with none beyond E+W before it, than the
-  // place at E+W (at E+1 when W = 0), since between them lie only blockers.
-  auto writeBounds = [&](Int best) {
-    newSMC[E] = best != kNone ? best : kLow;
-    Int s = W > 0    ? copyWindow(newWin + E * W, CW.at(E + 1), BW.at(E + 1), n - E, W)
-            : E < n ? CW[E + 1] - BW[E + 1]
-                    : 0;
-    Int far = s;
-    const Int i = firstSlotFrom(E + W + 1);
-    if (i <= k && SE - MR[i] - G > far) far = SE - MR[i] - G;
-    newFar[E] = far;
-  };
-  // The differences an attempt found, held until the walk stops or
-  // changes something.
-  RunProof proof;
-  if (stopping) {
     proof.NC = View1<Int>(sp->moreCand()), proof.NB = View1<Int>(sp->moreBlock());
     proof.LISTED = View1<Int>(sp->listed());
     proof.DIFF = View1<Int>(sp->differing() + 1), proof.DEL = View1<Int>(sp->del() + 1);
@@ -821,12 +819,153 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     proof.far = recFar, proof.beta = recBeta, proof.win = recWin;
     proof.W = W, proof.n = n;
   }
-  const bool strict = rule == 1 || rule == 2;
+
+  [[gnu::always_inline]] void joined(Int y, Int entries) {
+    joined_[++nJoined] = y;
+    nEntries += entries;
+  }
+  // In a last run with windows the entries that add something are logged.
+  [[gnu::always_inline]] void joinBegins(Int E) {
+    logging = ahead && quietFrom != 0;
+    if (logging) newFrom[E] = logTop;
+  }
+  [[gnu::always_inline]] void logged(Int u, Int a) {
+    if (logging) newLog[++logTop] = u, newLog[++logTop] = a;
+  }
+  [[gnu::always_inline]] void joinEnds(Int E) {
+    if (logging) newFrom[E + 1] = logTop;
+  }
+
+  [[gnu::always_inline]] bool stops(Int& E, Int joins, const Places<FWD>& pl, const Lists& B,
+                                    const Lists& C, View1<Int> CW, View1<Int> BW) {
+    if (stopAt != 0 && E == stopAt) {
+      stop = true;
+      sp->w[hPend] += joins - pendSince;
+    } else if (stopAt == 0 && nextTry != 0 && E >= nextTry && tries < 4) {
+      ++tries;
+      Int passFrom, takenAt;
+      stop = lastRun(E, pl, B, C, CW, BW, passFrom, takenAt);
+      if (!stop && passFrom != kNone) stopAt = passFrom, pendSince = joins;
+      nextTry = E + 1 + (n - E) / 4;
+      // (A place the look ahead found taken will be taken there.)
+      if (takenAt >= nextTry) nextTry = takenAt + 1;
+    }
+    if (!stop) return false;
+    FLOSEQ_TEAR_STAT(tearStats().skipped += sp->dir(d, dEnd) - E; ++tearStats().stops;)
+    sp->w[hSaved] += sp->dir(d, dEnd) - E;
+    if (stopsMade) ++*stopsMade;
+    quietRun(E);
+    stopFront = E;
+    E = sp->dir(d, dEnd);
+    recordable = true;
+    return true;
+  }
+
+  [[gnu::always_inline]] void quietStep(Int E, Int best, const CandidateSlots& slots,
+                                        View1<Int> CW, View1<Int> BW) {
+    quietRun(E);
+    writeBounds(E, best, slots, CW, BW);
+    newBeta[E + 1] = BW[E + 1];
+  }
+  [[gnu::always_inline]] void moved(Int joins) {
+    quietFrom = 0, logTop = 0;
+    if (stopAt != 0) stopAt = 0, proof.forget(), sp->w[hPend] += joins - pendSince;
+  }
+  [[gnu::always_inline]] void noBlockerLeft(Int E, Int best, const CandidateSlots& slots,
+                                            View1<Int> CW, View1<Int> BW) {
+    quietRun(E);
+    writeBounds(E, best, slots, CW, BW);
+    recordable = openEnd = true;
+  }
+  [[gnu::always_inline]] void blockerAtFarEnd() { recordable = quietFrom != 0; }
+
+  [[gnu::always_inline]] void finish(Int E, Int joins) {
+    // A record whose base outnumbers what its run could ever save is not
+    // made (the old one stays).
+    if (recordable && nBase <= stopCost * (E - quietFrom) FLOSEQ_TEAR_STAT(&& !tearStats().replay))
+      record(E);
+    if (proof.m != 0) proof.forget();
+    // The joins of the walks that could stop, for the pay rule (judgeStop).
+    if (stopShare > 0 FLOSEQ_TEAR_STAT(&& !tearStats().replay))
+      sp->w[hJoins] += joins, sp->w[hMade] += joins;
+  }
+
+  // Every weight the walk collected came from the streams of its cluster:
+  // when those are few beside maxU, only the coordinates they reach are
+  // cleared (while at() still gives walk coordinates), and CW(1) of X.
+  [[gnu::always_inline]] bool clearsByStreams(Int maxU) const {
+    return kClearShare * nEntries < maxU;
+  }
+  [[gnu::always_inline]] void clear(const Places<FWD>& pl, const Lists& B, const Lists& C,
+                                    View1<Int> CW, View1<Int> BW) const {
+    for (Int i = 1; i <= nJoined; ++i)
+      for (const Lists* S : {&B, &C})
+        for (Int j = S->first[joined_[i]], j1 = j + S->count[joined_[i]]; j < j1; ++j) {
+          const Int u = pl.at(S->block(j));
+          BW[u] = 0, CW[u] = 0;
+        }
+    CW[1] = 0;
+  }
+
+ private:
+  static constexpr Int d = FWD ? 1 : 0;
+  Space* sp;
+  const Int n;
+  const bool strict;
+  const Int stopCost, stopShare, aheadMin, aheadShare;
+  Int* const stopsMade;
+  RunProof& proof;
+  // The cluster so far, how many of its blocks joined before quietFrom, and
+  // how many stream entries they have.
+  View1<Int> joined_;
+  Int nJoined = 0, nBase = 0, nEntries = 0;
+  const Int W;
+  // Whether records keep join logs and attempts look ahead.
+  const bool ahead;
+  Int scratch = 0, quietFrom = 0, tries = 0, nextTry = 0;
+  View1<Int> recFar, recSMC, recBeta, newFar, newSMC, newBeta;
+  Int *recWin = nullptr, *newWin = nullptr;
+  // The join logs of the record and of this walk's last run so far (logTop
+  // words), kept where the look ahead is on.
+  View1<Int> recLog, recFrom, newLog, newFrom;
+  Int logTop = 0;
+  bool logging = false;
+  bool recordable = false, stop = false, openEnd = false;
+  Int stopFront = 0;
+  // A failed attempt that proved every front from stopAt on: the walk stops
+  // there if it gets there without taking a place or passing a block.
+  Int stopAt = 0, pendSince = 0;
+
+  // A run that takes in the next block at every step, takes no place and
+  // passes over nothing goes on at front E; it began here unless it was on.
+  [[gnu::always_inline]] void quietRun(Int E) {
+    if (quietFrom == 0) quietFrom = E, nBase = nJoined;
+  }
+
+  // The bounds of the front E of a quiet step, written for the record: the
+  // values a(E+1..E+W) (0 beyond n), and FAR(E) >= the value of every place
+  // beyond E+W.  A place there that is no candidate is worth no more than the
+  // last candidate before it or, with none beyond E+W before it, than the
+  // place at E+W (at E+1 when W = 0), since between them lie only blockers.
+  [[gnu::always_inline]] void writeBounds(Int E, Int best, const CandidateSlots& slots,
+                                          View1<Int> CW, View1<Int> BW) {
+    newSMC[E] = best != kNone ? best : kLow;
+    Int s = W > 0    ? copyWindow(newWin + E * W, CW.at(E + 1), BW.at(E + 1), n - E, W)
+            : E < n ? CW[E + 1] - BW[E + 1]
+                    : 0;
+    Int far = s;
+    const Int i = slots.firstSlotFrom(E + W + 1);
+    if (i <= slots.k && slots.bestFrom(i) > far) far = slots.bestFrom(i);
+    newFar[E] = far;
+  }
+
   // Whether the rest of the walk, from front E on, is its last run.  When it
   // is not, passFrom is the first front from which on every front passed
   // (kNone when none can), and takenAt the front at which a look ahead found
-  // a place taken (0: none).  (Kept inline, as insert is.)
-  auto lastRun = [&](Int& passFrom, Int& takenAt) __attribute__((always_inline)) -> bool {
+  // a place taken (0: none).
+  [[gnu::always_inline]] bool lastRun(Int E, const Places<FWD>& pl, const Lists& B,
+                                      const Lists& C, View1<Int> CW, View1<Int> BW,
+                                      Int& passFrom, Int& takenAt) {
     passFrom = kNone;
     takenAt = 0;
     const Int last = sp->dir(d, dEnd);
@@ -837,14 +976,15 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     const Int id = sp->dir(d, dId);
     View1<const Int> stamp(sp->stamp(d)), base(sp->base(sp->dir(d, dBuf)));
     const Int front = E;
-    auto differ = [&](Int y, Int sign) {
+    // (The lambda holds no pointer to the policy, which stays in registers.)
+    auto differ = [&pr = proof, &pl, &B, &C, front](Int y, Int sign) {
       for (Int j = C.first[y], j1 = j + C.count[y]; j < j1; ++j) {
-        const Int v = at(C.block(j));
-        if (v > front) proof.note(v, sign * C.weight(j), 0);
+        const Int v = pl.at(C.block(j));
+        if (v > front) pr.note(v, sign * C.weight(j), 0);
       }
       for (Int j = B.first[y], j1 = j + B.count[y]; j < j1; ++j) {
-        const Int v = at(B.block(j));
-        if (v > front) proof.note(v, 0, sign * B.weight(j));
+        const Int v = pl.at(B.block(j));
+        if (v > front) pr.note(v, 0, sign * B.weight(j));
       }
     };
     // The cluster joined in order of coordinate, and the base stands at
@@ -852,23 +992,23 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     // of the base missing here are as many as those of them not in the base.
     Int missing = recBase;
     for (Int i = 1; i <= nJoined; ++i) {  // D+: passed there, cluster here
-      const Int y = joined[i];
-      if (at(y) > e0) break;
+      const Int y = joined_[i];
+      if (pl.at(y) > e0) break;
       if (stamp[y] != id) differ(y, 1);
       else --missing;
     }
     for (Int i = 1; missing > 0 && i <= recBase; ++i) {  // D-: passed here, cluster there
       const Int y = base[i];
-      if (CW[at(y)] != -1) differ(y, -1), --missing;
+      if (CW[pl.at(y)] != -1) differ(y, -1), --missing;
     }
     for (Int u = e0 + 1; u <= front; ++u)
-      if (CW[u] != -1) differ(blockAt(u), -1);
+      if (CW[u] != -1) differ(pl.blockAt(u), -1);
     const Int failed =
         proof.check(front, last, sp->w[hOpen + d] == 1, sp->dir(d, dZero), strict, ahead);
     if (failed == 0) return true;
     if (proof.listedAll && failed - front >= aheadMin &&
         aheadShare * (failed - front) >= n - front + kAheadPerFront * proof.nUnproven) {
-      FLOSEQ_TEAR_STAT(++ts.lookAheads;)
+      FLOSEQ_TEAR_STAT(++tearStats().lookAheads;)
       takenAt = lookAhead(proof, front, n, strict, CW, BW, View1<const Int>(recLog),
                           View1<const Int>(recFrom), *sp);
       if (takenAt == 0) return true;
@@ -878,146 +1018,13 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     if (failed < last) passFrom = failed + 1;
     else proof.forget();
     return false;
-  };
-
-  CW[1] = -1;  // both arrays are 0 on entry
-  Int newest = X;
-  if (stopping) joined[++nJoined] = X, nEntries += B.count[X] + C.count[X];
-  bool recordable = false, stop = false, openEnd = false;
-  Int stopFront = 0;
-  // A failed attempt that proved every front from stopAt on: the walk stops
-  // there if it gets there without taking a place or passing a block.
-  Int stopAt = 0, pendSince = 0;
-  Int joins = 0;
-  for (;;) {
-    FLOSEQ_TEAR_STAT(if (joins == replayAt) break; ++ts.joins;)
-    ++joins;
-    // Join the newest block: only blocks ahead of the cluster matter.  In a
-    // last run with windows the entries that add something are logged.
-    const bool logging = ahead && quietFrom != 0;
-    if (logging) newFrom[E] = logTop;
-    for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
-      const Int u = at(B.block(j)), w = B.weight(j);
-      if (u <= E || w == 0) continue;
-      if (logging) newLog[++logTop] = u, newLog[++logTop] = -w;
-      BW[u] += w;
-      if (byRanges) blockerBits[u >> 6] |= std::uint64_t{1} << (u & 63);
-      add(u, -w);
-    }
-    for (Int j = C.first[newest], j1 = j + C.count[newest]; j < j1; ++j) {
-      const Int u = at(C.block(j)), w = C.weight(j);
-      if (u <= E || w == 0) continue;
-      if (logging) newLog[++logTop] = u, newLog[++logTop] = w;
-      const bool first = CW[u] == 0;
-      CW[u] += w;
-      add(u, w);
-      if (first) insert(u);
-    }
-    if (logging) newFrom[E + 1] = logTop;
-    if (stopAt != 0 && E == stopAt) {
-      stop = true;
-      sp->w[hPend] += joins - pendSince;
-    } else if (stopping && stopAt == 0 && nextTry != 0 && E >= nextTry && tries < 4) {
-      ++tries;
-      Int passFrom, takenAt;
-      stop = lastRun(passFrom, takenAt);
-      if (!stop && passFrom != kNone) stopAt = passFrom, pendSince = joins;
-      nextTry = E + 1 + (n - E) / 4;
-      // (A place the look ahead found taken will be taken there.)
-      if (takenAt >= nextTry) nextTry = takenAt + 1;
-    }
-    if (stop) {
-      FLOSEQ_TEAR_STAT(ts.skipped += sp->dir(d, dEnd) - E; ++ts.stops;)
-      sp->w[hSaved] += sp->dir(d, dEnd) - E;
-      if (tuning.stopsMade) ++*tuning.stopsMade;
-      quietRun();
-      stopFront = E;
-      E = sp->dir(d, dEnd);
-      recordable = true;
-      break;
-    }
-
-    // Target: the best place ahead, taken when its value is above 0 (tie
-    // rule 0) or at least 0 (rules 1, 2); among equal values the first
-    // candidate in list order, the nearest or the farthest.
-    Int t = 0, K = 0, best = kNone;
-    if (h <= k) {
-      best = SE - (MR[h] + G);
-      if (RunProof::taken(best, strict)) {
-        K = best;
-        Int pick = 0;
-        for (Int i = h; i <= k; ++i) {
-          if (R[i] != MR[h]) continue;
-          if (pick == 0 || rule == 2 || (rule != 1 && (KEY[i] & kSeqMask) < (KEY[pick] & kSeqMask)))
-            pick = i;
-          if (rule == 1) break;
-        }
-        t = coord(pick);
-      }
-    }
-    const bool took = t != 0;
-
-    // Slide to just before the next blocker beyond the chosen place.
-    Int f = (took ? t : E) + 1;
-    if (f > maxU || BW[f] == 0) {  // (most often the next block is one)
-      if (byRanges) {  // the first bit from f on, a word at a time
-        Int i = f >> 6;
-        std::uint64_t bits = blockerBits[i] & (~std::uint64_t{0} << (f & 63));
-        while (bits == 0 && i < maxU >> 6) bits = blockerBits[++i];
-        f = bits != 0 ? 64 * i + std::countr_zero(bits) : maxU + 1;  // (no bit beyond maxU)
-      } else {
-        while (f <= maxU && BW[f] == 0) ++f;
-      }
-    }
-    FLOSEQ_TEAR_STAT(if (ts.noteChanges && (took || (f <= maxU && f - 1 > E))) ts.changes[noteAt] = joins;)
-    if (f > maxU) {
-      if (took) {
-        gain += K;
-        if (byRanges) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = t;
-        E = L = t;
-      } else if (stopping) {  // no blocker left: the run ends here
-        quietRun();
-        writeBounds(best);
-        recordable = openEnd = true;
-      }
-      break;
-    }
-    if (!FWD && f == 2) break;  // the cluster, X alone at HI, may not start at HI
-    if (byRanges && f - 1 > E) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = f - 1;
-    if (stopping) {
-      if (took || f > E + 1) {
-        quietFrom = 0, logTop = 0;
-        if (stopAt != 0) stopAt = 0, proof.forget(), sp->w[hPend] += joins - pendSince;
-      } else {
-        quietRun();
-        writeBounds(best);
-        newBeta[E + 1] = BW[E + 1];
-      }
-    }
-    gain += K;
-    if (f - 1 > E) L = f - 1;  // E+1..f-1 are passed over
-    E = f - 1;
-    if (f == n) {  // a blocker at the far end does not join
-      recordable = stopping && quietFrom != 0;
-      break;
-    }
-    // The blocker joins.  Between the front and f lie only the chosen place
-    // (worth K) and blocks without weight, then f itself.
-    SE -= K + CW[f] - BW[f];
-    CW[f] = -1;
-    E = f;
-    while (h <= k && KEY[h] < below(E + 1)) ++h;
-    newest = blockAt(f);
-    if (stopping) joined[++nJoined] = newest, nEntries += B.count[newest] + C.count[newest];
   }
 
-  // A record whose base outnumbers what its run could ever save is not made
-  // (the old one stays).
-  if (recordable && nBase <= stopCost * (E - quietFrom) FLOSEQ_TEAR_STAT(&& !ts.replay)) {
-    // This walk becomes the record of its direction.  A walk that stopped
-    // carries its bounds over into the buffer of the record it stopped by,
-    // where the fronts before the stop get its own; any other walk's bounds
-    // are all its own, in the scratch buffer.
+  // This walk becomes the record of its direction.  A walk that stopped
+  // carries its bounds over into the buffer of the record it stopped by,
+  // where the fronts before the stop get its own; any other walk's bounds
+  // are all its own, in the scratch buffer.
+  [[gnu::always_inline]] void record(Int E) {
     const Int e0 = quietFrom;
     Int zero = 0;
     if (stop) {
@@ -1066,62 +1073,224 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     const Int id = ++sp->w[hRecId];
     sp->dir(d, dId) = id;
     View1<Int> base(sp->base(sp->dir(d, dBuf))), stamp(sp->stamp(d));
-    for (Int i = 1; i <= nBase; ++i) base[i] = joined[i], stamp[joined[i]] = id;
+    for (Int i = 1; i <= nBase; ++i) base[i] = joined_[i], stamp[joined_[i]] = id;
   }
+};
 
-  if (proof.m != 0) proof.forget();
-
-  if (sp && sp->w[hSignOk] == 1 && stopShare > 0 FLOSEQ_TEAR_STAT(&& !ts.replay)) {
-    // The stop must pay (see stopShare), judged over windows of n walks (a
-    // sweep's worth): a window in which it saved too little switches it off
-    // for the next two windows, after which it is tried again.  The first
-    // window after the records were forgotten is not judged: its walks have
-    // few records to stop by yet.
-    if (stopping) sp->w[hJoins] += joins, sp->w[hMade] += joins;
-    if (++sp->w[hWalks] >= n) {
-      // The records' windows pay for their upkeep at every quiet step only
-      // where many joins are made while a stop waits for its front, which is
-      // what they shorten.  When after eight windows of n walks fewer than
-      // 2 in 5 joins were made so, they are given up for the range.
-      // Where they are kept, the look ahead starts, with new records that
-      // keep their join logs.
-      if (++sp->w[hSeen] == 8 && sp->w[hWin] > 0) {
-        if (5 * sp->w[hPend] < 2 * sp->w[hMade]) sp->w[hWin] = 0;
-        else sp->w[hAhead] = 1;
-        sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
-      }
-      if (sp->w[hGrace] > 0) {
-        --sp->w[hGrace];
-      } else if (sp->w[hReady] == 2) {
-        if (stopShare * sp->w[hSaved] < sp->w[hJoins] + sp->w[hSaved]) {
-          sp->w[hReady] = 1;
-          sp->w[hOff] = 2;
-          sp->dir(0, dValid) = sp->dir(1, dValid) = 0;
-        }
-      } else if (--sp->w[hOff] <= 0) {
-        sp->w[hReady] = 2;
-      }
-      sp->w[hWalks] = sp->w[hJoins] = sp->w[hSaved] = 0;
+// The pay rule of the early stop (see stopShare), after every walk through
+// a space whose streams weigh 0 or more.
+void judgeStop(Space& space, Int n, Int stopShare) {
+  // The stop must pay (see stopShare), judged over windows of n walks (a
+  // sweep's worth): a window in which it saved too little switches it off
+  // for the next two windows, after which it is tried again.  The first
+  // window after the records were forgotten is not judged: its walks have
+  // few records to stop by yet.
+  if (++space.w[hWalks] >= n) {
+    // The records' windows pay for their upkeep at every quiet step only
+    // where many joins are made while a stop waits for its front, which is
+    // what they shorten.  When after eight windows of n walks fewer than
+    // 2 in 5 joins were made so, they are given up for the range.
+    // Where they are kept, the look ahead starts, with new records that
+    // keep their join logs.
+    if (++space.w[hSeen] == 8 && space.w[hWin] > 0) {
+      if (5 * space.w[hPend] < 2 * space.w[hMade]) space.w[hWin] = 0;
+      else space.w[hAhead] = 1;
+      space.dir(0, dValid) = space.dir(1, dValid) = 0;
     }
-  }
-
-  // Every weight the walk collected came from the streams of its cluster:
-  // when those are few beside maxU, only the coordinates they reach are
-  // cleared (while at() still gives walk coordinates), and CW(1) of X.
-  const bool clearByStreams = stopping && kClearShare * nEntries < maxU;
-  if (clearByStreams) {
-    auto clearEnds = [&](const Lists& S, Int y) {
-      for (Int j = S.first[y], j1 = j + S.count[y]; j < j1; ++j) {
-        const Int u = at(S.block(j));
-        BW[u] = 0, CW[u] = 0;
+    if (space.w[hGrace] > 0) {
+      --space.w[hGrace];
+    } else if (space.w[hReady] == 2) {
+      if (stopShare * space.w[hSaved] < space.w[hJoins] + space.w[hSaved]) {
+        space.w[hReady] = 1;
+        space.w[hOff] = 2;
+        space.dir(0, dValid) = space.dir(1, dValid) = 0;
       }
-    };
-    for (Int i = 1; i <= nJoined; ++i) clearEnds(B, joined[i]), clearEnds(C, joined[i]);
-    CW[1] = 0;
+    } else if (--space.w[hOff] <= 0) {
+      space.w[hReady] = 2;
+    }
+    space.w[hWalks] = space.w[hJoins] = space.w[hSaved] = 0;
   }
+}
+
+// What a walk works on, in walk roles: the tie rule, the block X, the range
+// LO..HI, the working order and positions, the blocker and candidate
+// weights (BW, CW: IWB9 and IWB10 forward, the other way round backward) and
+// the arrays of the candidate slots (R, KEY, MR: IWS3, IWS4, IWB7).
+struct WalkArgs {
+  Int rule, X, lo, hi;
+  View1<Int> IWB1, IMAP, BW, CW, R, KEY, MR;
+};
+
+// The walk of a move (see the comment at the top): the rules, with the
+// candidate slots, calling the stop policy STOP at its points.  SP is the
+// move space (null without one); GAIN (out) the drop of the tear weight.
+// Returns false when X only went to the end of the range.
+template <bool FWD, class Lists, class Stop>
+bool walk(const WalkArgs& a, const Lists& B, const Lists& C, Space* sp,
+          const MoveTuning& tuning, Int& gain) {
+  const Int rule = a.rule, X = a.X, lo = a.lo, hi = a.hi, n = hi - lo + 1;
+  const View1<Int> IWB1 = a.IWB1, IMAP = a.IMAP, BW = a.BW, CW = a.CW;
+  Places<FWD> pl{lo, hi, 0, X, true, IWB1, IMAP};
+  auto posOf = [lo, hi](Int u) { return FWD ? lo + u - 1 : hi - u + 1; };
+
+  // Moves the blocks at coordinates src..src+m-1 to dst..dst+m-1 in IWB1,
+  // and sets the positions of those that moved (all when positions).
+  auto moveRun = [&](Int src, Int dst, Int m, bool positions) {
+    if (m <= 0) return;
+    if (src != dst) {
+      if (FWD)
+        std::memmove(IWB1.at(posOf(dst)), IWB1.at(posOf(src)),
+                     static_cast<std::size_t>(m) * sizeof(Int));
+      else
+        std::memmove(IWB1.at(posOf(dst + m - 1)), IWB1.at(posOf(src + m - 1)),
+                     static_cast<std::size_t>(m) * sizeof(Int));
+    }
+    if (positions)
+      for (Int u = dst; u < dst + m; ++u) IMAP[IWB1[posOf(u)]] = posOf(u);
+  };
+
+  // Initial move: X goes to coordinate 1.  Its blocker streams to the blocks
+  // it passes stop being tears, its candidate streams from them become tears.
+  //
+  // The blocks it passes move up by one coordinate, but their IMAP entries
+  // are left one short (and IMAP(X) at coordinate 0) until the final order
+  // writes them: it writes 1..L, and the rest of 2..p after it.  Until then
+  // the coordinate of block y is at(y).  With weights of at least 0 (see
+  // byRanges) the move itself waits for the final order as well (shifted
+  // false): the blocks of 2..p are then still read one place lower, and X
+  // from p, by blockAt(u).
+  const Int p = pl.coordOf(IMAP[X]);
+  const bool noWalk = n == 1 || C.count[X] == 0;  // (then written at once)
+  // With weights of at least 0 the runs of blocks passed over are kept, for
+  // the record and for the final order (where the cluster blocks are just
+  // those outside them).
+  const bool byRanges = sp && sp->w[hSignOk] == 1;
+  const bool shifted = p == 1 || noWalk || !byRanges;
+  if (p > 1) {
+    for (Int j = B.first[X], j1 = j + B.count[X]; j < j1; ++j)
+      if (pl.coordOf(IMAP[B.block(j)]) < p) gain += B.weight(j);
+    for (Int j = C.first[X], j1 = j + C.count[X]; j < j1; ++j)
+      if (pl.coordOf(IMAP[C.block(j)]) < p) gain -= C.weight(j);
+    if (shifted) {
+      moveRun(1, 2, p - 1, noWalk);
+      IWB1[posOf(1)] = X;
+    }
+    IMAP[X] = noWalk ? posOf(1) : posOf(0);
+  }
+  pl.p = p, pl.shifted = shifted;
+  const Int lag = shifted ? 0 : 1;
+  const Int d = FWD ? 1 : 0;
+  Stop::changed(sp, d, p);
+  FLOSEQ_TEAR_STAT(TearStats& ts = tearStats(); const std::size_t noteAt = ts.changes.size();
+                   if (ts.noteChanges) ts.changes.push_back(0);
+                   const std::int64_t replayAt = ts.replay ? ts.changes[ts.replayNext++] : -1;)
+  if (noWalk) return false;
+
+  CandidateSlots slots{a.R, a.KEY, a.MR, CW, BW, tuning.fewSlots};
+  Int E = 1, L = 1, nRanges = 0;
+  const bool strict = rule == 1 || rule == 2;
+  typename Stop::Proof proof;
+  Stop stop(sp, n, strict, tuning, proof, &gain);
+  View1<Int> ranges(byRanges ? sp->ranges() : &gain);
+  // With them BW only grows, and the blockers are also kept as bits, so
+  // that a slide to the next blocker reads a word at a time.
+  std::uint64_t* blockerBits = byRanges ? sp->blockers() : nullptr;
+
+  CW[1] = -1;  // both arrays are 0 on entry
+  Int newest = X;
+  stop.joined(X, B.count[X] + C.count[X]);
+  Int joins = 0;
+  for (;;) {
+    FLOSEQ_TEAR_STAT(if (joins == replayAt) break; ++ts.joins;)
+    ++joins;
+    // Join the newest block: only blocks ahead of the cluster matter.
+    stop.joinBegins(E);
+    for (Int j = B.first[newest], j1 = j + B.count[newest]; j < j1; ++j) {
+      const Int u = pl.at(B.block(j)), w = B.weight(j);
+      if (u <= E || w == 0) continue;
+      stop.logged(u, -w);
+      BW[u] += w;
+      if (byRanges) blockerBits[u >> 6] |= std::uint64_t{1} << (u & 63);
+      slots.add(u, -w, E);
+    }
+    for (Int j = C.first[newest], j1 = j + C.count[newest]; j < j1; ++j) {
+      const Int u = pl.at(C.block(j)), w = C.weight(j);
+      if (u <= E || w == 0) continue;
+      stop.logged(u, w);
+      const bool first = CW[u] == 0;
+      CW[u] += w;
+      slots.add(u, w, E);
+      if (first) slots.insert(u, E);
+    }
+    stop.joinEnds(E);
+    if (stop.stops(E, joins, pl, B, C, CW, BW)) break;
+
+    // Target: the best place ahead, taken when its value is above 0 (tie
+    // rule 0) or at least 0 (rules 1, 2); among equal values the one the
+    // tie rule picks.
+    Int t = 0, K = 0, best = kNone;
+    if (!slots.empty()) {
+      best = slots.best();
+      if (RunProof::taken(best, strict)) {
+        K = best;
+        t = slots.pick(rule);
+      }
+    }
+    const bool took = t != 0;
+
+    // Slide to just before the next blocker beyond the chosen place.
+    const Int maxU = slots.maxU;
+    Int f = (took ? t : E) + 1;
+    if (f > maxU || BW[f] == 0) {  // (most often the next block is one)
+      if (byRanges) {  // the first bit from f on, a word at a time
+        Int i = f >> 6;
+        std::uint64_t bits = blockerBits[i] & (~std::uint64_t{0} << (f & 63));
+        while (bits == 0 && i < maxU >> 6) bits = blockerBits[++i];
+        f = bits != 0 ? 64 * i + std::countr_zero(bits) : maxU + 1;  // (no bit beyond maxU)
+      } else {
+        while (f <= maxU && BW[f] == 0) ++f;
+      }
+    }
+    FLOSEQ_TEAR_STAT(if (ts.noteChanges && (took || (f <= maxU && f - 1 > E))) ts.changes[noteAt] = joins;)
+    if (f > maxU) {
+      if (took) {
+        gain += K;
+        if (byRanges) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = t;
+        E = L = t;
+      } else {  // no blocker left: the run ends here
+        stop.noBlockerLeft(E, best, slots, CW, BW);
+      }
+      break;
+    }
+    if (!FWD && f == 2) break;  // the cluster, X alone at HI, may not start at HI
+    if (byRanges && f - 1 > E) ranges[2 * ++nRanges - 1] = E + 1, ranges[2 * nRanges] = f - 1;
+    if (took || f > E + 1) stop.moved(joins);
+    else stop.quietStep(E, best, slots, CW, BW);
+    gain += K;
+    if (f - 1 > E) L = f - 1;  // E+1..f-1 are passed over
+    E = f - 1;
+    if (f == n) {  // a blocker at the far end does not join
+      stop.blockerAtFarEnd();
+      break;
+    }
+    // The blocker joins.  Between the front and f lie only the chosen place
+    // (worth K) and blocks without weight, then f itself.
+    slots.SE -= K + CW[f] - BW[f];
+    CW[f] = -1;
+    E = f;
+    slots.passed(E);
+    newest = pl.blockAt(f);
+    stop.joined(newest, B.count[newest] + C.count[newest]);
+  }
+  stop.finish(E, joins);
+
+  const Int maxU = slots.maxU;
+  const bool clearByStreams = stop.clearsByStreams(maxU);
+  if (clearByStreams) stop.clear(pl, B, C, CW, BW);
 
   // Final order of 1..L: the blocks passed over, then the cluster blocks
   // among them, each in its order (in walk coordinates).
+  const View1<Int> MR = a.MR;
   const Int step = FWD ? 1 : -1;
   Int c = 0, w = posOf(1);
   if (byRanges) {
@@ -1132,25 +1301,25 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     // before the move, which its IMAP entries still give.
     Int prev = 0;
     for (Int r = 1; r <= nRanges; ++r) {
-      const Int a = ranges[2 * r - 1], b = ranges[2 * r];
-      for (Int u = prev + 1; u < a; ++u) MR[++c] = blockAt(u);
-      const Int b1 = b < p ? b : p, a2 = a > p ? a : p + 1;
-      moveRun(a - lag, a - c, b1 - a + 1, c != 1);
+      const Int a0 = ranges[2 * r - 1], b = ranges[2 * r];
+      for (Int u = prev + 1; u < a0; ++u) MR[++c] = pl.blockAt(u);
+      const Int b1 = b < p ? b : p, a2 = a0 > p ? a0 : p + 1;
+      moveRun(a0 - lag, a0 - c, b1 - a0 + 1, c != 1);
       moveRun(a2, a2 - c, b - a2 + 1, true);
       prev = b;
     }
-    for (Int u = prev + 1; u <= L; ++u) MR[++c] = blockAt(u);
+    for (Int u = prev + 1; u <= L; ++u) MR[++c] = pl.blockAt(u);
     w = posOf(L - c + 1);
   } else {
-  for (Int u = 1; u <= L; ++u) {
-    const Int y = IWB1[posOf(u)];
-    const bool inCluster = CW[u] < 0;
-    MR[c + 1] = y;
-    c += inCluster;
-    IWB1[w] = y;  // a cluster block here is overwritten by the next block passed
-    IMAP[y] = w;
-    w += inCluster ? 0 : step;
-  }
+    for (Int u = 1; u <= L; ++u) {
+      const Int y = IWB1[posOf(u)];
+      const bool inCluster = CW[u] < 0;
+      MR[c + 1] = y;
+      c += inCluster;
+      IWB1[w] = y;  // a cluster block here is overwritten by the next block passed
+      IMAP[y] = w;
+      w += inCluster ? 0 : step;
+    }
   }
   // The blocks of L+1..p take the places the initial move gives them (when
   // it waited, they move up now, over the place X left at p); then the
@@ -1161,38 +1330,50 @@ void walk(Int rule, Int X, Int lo, Int hi, View1<Int> IWB1, View1<Int> IMAP, con
     IMAP[MR[i]] = w;
     w += step;
   }
-  if (sp && L > 1) {  // coordinates 1..L changed
-    if (L + 1 > sp->dir(d, dMatch)) sp->dir(d, dMatch) = L + 1;
-    sp->dir(1 - d, dValid) = 0;
-  }
+  if (L > 1) Stop::changed(sp, d, L);  // coordinates 1..L changed
   if (!clearByStreams)
     for (Int u = 1; u <= maxU; ++u) BW[u] = 0, CW[u] = 0;
   if (byRanges)
     for (Int i = 0; i <= maxU >> 6; ++i) blockerBits[i] = 0;
+  return true;
 }
 
 // One move: MODE's direction picks the walk, with the blocker and candidate
 // lists of that direction (successors and feeders forward, the other way
-// backward).
+// backward); a walk through a space whose stop is allowed may stop early.
+template <bool FWD, class Lists>
+void moveOneWay(const WalkArgs& a, const Lists& B, const Lists& C, Space* sp,
+                const MoveTuning& tuning, Int& gain) {
+  if constexpr (std::is_same_v<Lists, PackedLists>) {
+    const bool walked = sp->w[hReady] == 2
+                            ? walk<FWD, Lists, EarlyStop<FWD, Lists>>(a, B, C, sp, tuning, gain)
+                            : walk<FWD, Lists, NoStop>(a, B, C, sp, tuning, gain);
+    if (walked && sp->w[hSignOk] == 1 &&
+        tuning.stopShare > 0 FLOSEQ_TEAR_STAT(&& !tearStats().replay))
+      judgeStop(*sp, a.hi - a.lo + 1, tuning.stopShare);
+  } else {
+    walk<FWD, Lists, NoStop>(a, B, C, nullptr, tuning, gain);
+  }
+}
+
 template <class Lists>
 void move(Int MODE, Int X, Int lo, Int hi, Int* iwb1, Int* imap, const Lists& out,
           const Lists& in, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN,
-          Int* space, const MoveTuning& tuning) {
+          Space* sp, const MoveTuning& tuning) {
   const Int rule = (MODE >> 3) & 3;
   GAIN = 0;
   FLOSEQ_TEAR_STAT(++tearStats().calls;
                    tearStats().moves.push_back({static_cast<std::int32_t>(hi - lo + 1),
                                                 static_cast<std::int32_t>(imap[X - 1] - lo),
                                                 static_cast<std::int32_t>(MODE & 1)});)
-  if (MODE & 1) {
-    walk<true>(rule, X, lo, hi, View1<Int>(iwb1), View1<Int>(imap), out, View1<Int>(iwb9), in,
-               View1<Int>(iwb10), View1<Int>(iws3), View1<Int>(iws4), View1<Int>(iwb7), GAIN,
-               space, tuning);
-  } else {
-    walk<false>(rule, X, lo, hi, View1<Int>(iwb1), View1<Int>(imap), in, View1<Int>(iwb10),
-                out, View1<Int>(iwb9), View1<Int>(iws3), View1<Int>(iws4), View1<Int>(iwb7),
-                GAIN, space, tuning);
-  }
+  const View1<Int> IWB1(iwb1), IMAP(imap), IWB9(iwb9), IWB10(iwb10), R(iws3), KEY(iws4),
+      MR(iwb7);
+  if (MODE & 1)
+    moveOneWay<true>(WalkArgs{rule, X, lo, hi, IWB1, IMAP, IWB9, IWB10, R, KEY, MR}, out, in,
+                     sp, tuning, GAIN);
+  else
+    moveOneWay<false>(WalkArgs{rule, X, lo, hi, IWB1, IMAP, IWB10, IWB9, R, KEY, MR}, in, out,
+                      sp, tuning, GAIN);
 }
 
 }  // namespace
@@ -1297,8 +1478,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
   Space sp(ISPACE);
   const PackedLists out{View1<const Int>(iefrst), View1<const Int>(iecnt), sp.outPairs()};
   const PackedLists in{View1<const Int>(iwb5), View1<const Int>(iwb6), sp.inPairs()};
-  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, ISPACE,
-       TUNING);
+  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, &sp, TUNING);
 }
 
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
