@@ -12,6 +12,19 @@ namespace floseq {
 
 namespace {
 
+// How this file reads.  The rules of a move are those of literalMove
+// (tear/literal_move.h); here they are in walk(), with the tie rule among
+// places of equal value in CandidateSlots::pick and the choice whether a
+// place is taken at all in RunProof::taken.  The walk keeps its candidates
+// in CandidateSlots and reads positions through Places.  What makes it
+// fast beyond that sits behind a stop policy that the walk calls at fixed
+// points: EarlyStop, with its records, its proof from them (RunProof) and
+// its look ahead, for walks through a move space whose stop is allowed, and
+// NoStop, which does nothing, for all others.  The gates of the
+// accelerations are a MoveTuning.  The tests and fuzz_move hold every
+// path, with every gate open, to literalMove call by call: a change to a
+// rule is made there and here, and they say whether the proofs still hold.
+//
 // The walk, written once for both directions in walk coordinates: u = 1 is
 // the end of the range where X starts (LO forward, HI backward) and u grows
 // in the direction of travel, u = n at the far end.  "Blockers" are the blocks
@@ -22,7 +35,7 @@ namespace {
 // Nothing is moved while the cluster travels.  Every block ahead of the
 // cluster still stands where the initial move put it, and the blocks behind
 // the cluster keep their order among themselves, so IWB1 and IMAP (read
-// through blockAt() and at(), see the initial move) stay valid for
+// through Places::blockAt() and at(), see the initial move) stay valid for
 // everything the walk looks at: the blocks ahead, at coordinates above the
 // front E of the cluster.  Every block that the cluster has passed over or
 // taken in stands at a coordinate of 1..E.  The range is put in its final
