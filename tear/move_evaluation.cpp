@@ -1389,6 +1389,9 @@ void move(Int MODE, Int X, Int lo, Int hi, Int* iwb1, Int* imap, const Lists& ou
                       sp, tuning, GAIN);
 }
 
+// The tear search's own gates.
+constexpr MoveTuning kSearchTuning{};
+
 }  // namespace
 
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
@@ -1411,7 +1414,7 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
             const Int* iwgts, Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7,
             Int& GAIN) {
   TEAREV(MODE, X, LO, HI, iwb1, imap, iefrst, iecnt, ielist, iwb5, iwb6, lpcnt, sblk, dblk,
-         iwgts, iws3, iws4, iwb9, iwb10, iwb7, GAIN, MoveTuning{});
+         iwgts, iws3, iws4, iwb9, iwb10, iwb7, GAIN, kSearchTuning);
 }
 
 Int moveSpaceNeed(const Int& NBLOCK, const Int& NSTREAM) {
@@ -1472,7 +1475,7 @@ void TEARMS(const Int& NBLOCK, const Int& NSTREAM, const Int& LO, const Int& HI,
             const Int* iwb5, const Int* iwb6, const Int* lpcnt, const Int* sblk,
             const Int* dblk, const Int* iwgts, const Int& LSPACE, Int* ISPACE, Int& READY) {
   TEARMS(NBLOCK, NSTREAM, LO, HI, iwb1, iefrst, iecnt, ielist, iwb5, iwb6, lpcnt, sblk, dblk,
-         iwgts, LSPACE, ISPACE, READY, MoveTuning{});
+         iwgts, LSPACE, ISPACE, READY, kSearchTuning);
 }
 
 void TEARMR(Int* ISPACE) {
@@ -1497,8 +1500,11 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iwb1, Int* imap,
             const Int* iefrst, const Int* iecnt, const Int* iwb5, const Int* iwb6,
             Int* iws3, Int* iws4, Int* iwb9, Int* iwb10, Int* iwb7, Int& GAIN, Int* ISPACE) {
-  TEAREV(MODE, X, LO, HI, iwb1, imap, iefrst, iecnt, iwb5, iwb6, iws3, iws4, iwb9, iwb10, iwb7,
-         GAIN, ISPACE, MoveTuning{});
+  Space sp(ISPACE);
+  const PackedLists out{View1<const Int>(iefrst), View1<const Int>(iecnt), sp.outPairs()};
+  const PackedLists in{View1<const Int>(iwb5), View1<const Int>(iwb6), sp.inPairs()};
+  move(MODE, X, LO, HI, iwb1, imap, out, in, iws3, iws4, iwb9, iwb10, iwb7, GAIN, &sp,
+       kSearchTuning);
 }
 
 }  // namespace floseq
