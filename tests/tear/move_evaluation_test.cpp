@@ -20,6 +20,7 @@ struct Gates {
   MoveTuning tuning;
 };
 const Gates kGates[] = {{"Default", MoveTuning{}}, {"Open", openMoveGates()}};
+void PrintTo(const Gates& g, std::ostream* os) { *os << g.name << " gates"; }
 
 class TearMoveTest : public ::testing::TestWithParam<Gates> {
  protected:
