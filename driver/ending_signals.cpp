@@ -103,7 +103,9 @@ void watchEndingSignals() {
       sigaddset(&taken, sig);
     }
   }
-  ::pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+  // The ignored ones are held too: then no handler set later (the solver's)
+  // can take them, and they stay ignored.
+  ::pthread_sigmask(SIG_BLOCK, &sent, nullptr);
   pthread_attr_t attr;
   bool watching = false;
   if (::pthread_attr_init(&attr) == 0) {
@@ -114,7 +116,7 @@ void watchEndingSignals() {
     ::pthread_attr_destroy(&attr);
   }
   if (!watching) {
-    ::pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+    ::pthread_sigmask(SIG_UNBLOCK, &sent, nullptr);
     struct sigaction act {};
     act.sa_handler = removeAndEnd;
     sigemptyset(&act.sa_mask);

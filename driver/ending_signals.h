@@ -17,8 +17,8 @@ namespace floseq {
 //     SIGSTKFLT and the real-time signals), except those ignored when the
 //     process started, which stay ignored. They are held in the calling
 //     thread (and every thread it makes afterwards) and taken by a thread of
-//     their own, so that no handler a library installs later (the solver's
-//     for SIGINT) can take them;
+//     their own, so that no handler a library sets later (the solver's for
+//     SIGINT) can take them, nor an ignored one;
 //   - the signals of a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
 //     SIGSYS, SIGABRT), by a handler that then hands the signal on to the
 //     action that was in place before it.
