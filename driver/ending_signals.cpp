@@ -93,6 +93,9 @@ void removeOnFault(int sig, siginfo_t* info, void*) {
 }  // namespace
 
 void watchEndingSignals() {
+  static bool watched = false;  // (a second call changes nothing)
+  if (watched) return;
+  watched = true;
   static sigset_t taken;
   sigemptyset(&taken);
   const sigset_t sent = sentSignalList();

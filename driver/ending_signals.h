@@ -22,8 +22,9 @@ namespace floseq {
 //   - the signals of a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
 //     SIGSYS, SIGABRT), by a handler that then hands the signal on to the
 //     action that was in place before it.
-// Call once, from the main thread, before any other thread is made. When no
-// thread can be made, the sent signals get the handler too.
+// Call from the main thread before any other thread is made (a later call
+// does nothing). When no thread can be made, the sent signals get the
+// handler too.
 void watchEndingSignals();
 
 // Notes the new file NAME in the directory open as DIRFD (both must stay
