@@ -155,6 +155,10 @@ int abandon(CommandFiles& files, int status) {
   files.run.input = nullptr;
   files.output.discard();
   files.diagnostics.discard();
+  // A signal that came during the run ends it by the signal, also when the
+  // signal thread has not yet been scheduled.
+  const NewFileGuard guard;
+  endIfSignalCame();
   return status;
 }
 
@@ -276,6 +280,7 @@ bool WrittenFile::finish(const struct stat& keep) {
     if (whole && ::stat(target_.c_str(), &now) == 0 && sameRegularFile(now, keep)) whole = false;
     if (whole) {
       const NewFileGuard guard;
+      endIfSignalCame();  // a signal that came while it was written ends the run here
       whole = ::renameat(dir_, temp_.c_str(), dir_, base_.c_str()) == 0;
       if (whole) {
         forgetNewFile(slot_);
@@ -401,6 +406,10 @@ int closeRunFiles(CommandFiles& files, int status) {
   }
   files.output.discard();
   files.diagnostics.discard();
+  // A signal that came during the run ends it by the signal, also when the
+  // signal thread has not yet been scheduled.
+  const NewFileGuard guard;
+  endIfSignalCame();
   return status;
 }
 

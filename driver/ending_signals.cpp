@@ -27,6 +27,11 @@ Slot slots[kSlots];
 // has come (the process then ends).
 std::mutex filesLock;
 
+// The sent signals that end the process (those not ignored), and the one the
+// signal thread has taken (0: none yet).
+sigset_t takenSignals;
+std::atomic<int> signalTaken{0};
+
 // The signals sent to end a process, ignored or not.
 sigset_t sentSignalList() {
   sigset_t set;
@@ -68,6 +73,7 @@ void* takeSentSignals(void* set) {
   for (;;) {
     const int sig = ::sigwaitinfo(static_cast<const sigset_t*>(set), nullptr);
     if (sig <= 0) continue;
+    signalTaken.store(sig);
     filesLock.lock();  // never given back: the process ends
     removeNewFiles();
     endBy(sig);
@@ -96,7 +102,7 @@ void watchEndingSignals() {
   static bool watched = false;  // (a second call changes nothing)
   if (watched) return;
   watched = true;
-  static sigset_t taken;
+  sigset_t& taken = takenSignals;
   sigemptyset(&taken);
   const sigset_t sent = sentSignalList();
   for (int sig = 1; sig < NSIG; ++sig) {
@@ -152,6 +158,17 @@ int noteNewFile(int dirfd, const char* name) {
 
 void forgetNewFile(int slot) {
   if (slot >= 0 && slot < kSlots) slots[slot].ready.store(0);
+}
+
+void endIfSignalCame() {
+  int sig = signalTaken.load();
+  if (sig == 0) {
+    const struct timespec none {};
+    sig = ::sigtimedwait(&takenSignals, nullptr, &none);
+  }
+  if (sig <= 0) return;
+  removeNewFiles();
+  endBy(sig);
 }
 
 NewFileGuard::NewFileGuard() {

@@ -36,6 +36,12 @@ int noteNewFile(int dirfd, const char* name);
 // Forgets the slot SLOT (-1: nothing). Call under a NewFileGuard.
 void forgetNewFile(int slot);
 
+// Ends the process as watchEndingSignals does when an ending signal has come
+// and not yet ended it (the signal thread runs beside this one): for the
+// last step of a replacement, which must not happen after such a signal.
+// Call under a NewFileGuard.
+void endIfSignalCame();
+
 // While it lives, no ending signal can remove the noted new files: the
 // signals are held in this thread and the signal thread waits. Make one
 // around every step that makes, links, renames or removes a new file and
