@@ -235,8 +235,10 @@ int ftruncate(int fd, off_t length) {
 }
 
 int fclose(std::FILE* f) {
-  const bool fail = hits(find("fclose"), ::fileno(f));
+  const int fd = ::fileno(f);
+  const bool fail = hits(find("fclose"), fd);
   const int r = real<int (*)(std::FILE*)>("fclose")(f);
+  if (fd >= 0 && fd < kMostFds) unnamedHits[fd] = 0;
   if (fail) {
     errno = EIO;
     return EOF;
@@ -247,6 +249,7 @@ int fclose(std::FILE* f) {
 int close(int fd) {
   const bool fail = hits(find("fclose"), fd);
   const int r = real<int (*)(int)>("close")(fd);
+  if (fd >= 0 && fd < kMostFds) unnamedHits[fd] = 0;
   if (fail) {
     errno = EIO;
     return -1;
