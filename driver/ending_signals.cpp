@@ -48,6 +48,7 @@ sigset_t sentSignalList() {
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 struct sigaction faultActionBefore[NSIG];
 
+// Removes the noted new files (safe in a signal handler).
 void removeNewFiles() {
   for (Slot& s : slots) {
     if (s.ready.load() == 1) ::unlinkat(s.dir, s.name, 0);
