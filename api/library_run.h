@@ -86,11 +86,8 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
       grp.tear_weight = gap.weight;
       grp.lower_bound = gap.lowerBound;
       grp.optimal = gap.optimal;
-      if (gap.noProof) {
-        grp.no_proof = st.noProofReason;  // no gap: nothing was proven
-      } else {
-        grp.gap = static_cast<double>(tenths) / 10.0;
-      }
+      if (gap.noProof) grp.no_proof = st.noProofReason;
+      grp.gap = static_cast<double>(tenths) / 10.0;
     }
     if (last > first) {
       grp.working_weight = 0;
