@@ -86,6 +86,7 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
       grp.tear_weight = gap.weight;
       grp.lower_bound = gap.lowerBound;
       grp.optimal = gap.optimal;
+      if (gap.noProof) grp.no_proof = st.noProofReason;
       grp.gap = static_cast<double>(tenths) / 10.0;
     }
     if (last > first) {

@@ -166,9 +166,11 @@ std::vector<std::string> streamLabel(const StreamResult& s, const DotOptions& o)
 }
 
 // The exact tears line of group G: "tear weight W, lower bound B, optimal"
-// (or ", gap X.Y%", rounded up to a tenth of a percent), or "".
+// (or ", gap X.Y%", rounded up to a tenth of a percent; "tear weight W, no
+// proof (solver not loaded)" when no proof was made), or "".
 std::string exactLine(const Group& g) {
   if (!g.tear_weight || !g.lower_bound || !g.optimal) return "";
+  if (g.no_proof) return "tear weight " + num(*g.tear_weight) + ", no proof (solver not loaded)";
   std::string line = "tear weight " + num(*g.tear_weight) + ", lower bound " + num(*g.lower_bound) + ", ";
   if (*g.optimal) return line + "optimal";
   const std::int64_t w = *g.tear_weight, b = *g.lower_bound;

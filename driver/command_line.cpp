@@ -8,11 +8,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 
+#include "driver/ending_signals.h"
 #include "driver/messages.h"
 
 namespace floseq {
@@ -70,55 +72,82 @@ bool sameRegularFile(std::FILE* f, const struct stat& b) {
   return f != nullptr && ::fstat(fileno(f), &a) == 0 && sameRegularFile(a, b);
 }
 
-// The new files of replacements under way, for the signal handler to remove:
-// a slot is taken (busy) while its path is written, and then set (ready).
-constexpr int kTempSlots = 8;
-struct TempSlot {
-  std::atomic<int> state{0};  // 0 free, 1 busy, 2 ready
-  char path[PATH_MAX];
-};
-TempSlot tempSlots[kTempSlots];
+// Whether a new file cannot be made in a directory because the directory or
+// its file system refuses one (permissions, a special file system), rather
+// than for want of space, inodes, descriptors or memory.
+bool refusesNewFile(int err) {
+  return err == EACCES || err == EPERM || err == EROFS || err == ENOENT || err == ENOTSUP ||
+         err == EOPNOTSUPP || err == EINVAL || err == ENOSYS;
+}
 
-int noteTemp(const std::string& path) {
-  if (path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kTempSlots; ++i) {
-    int expected = 0;
-    if (tempSlots[i].state.compare_exchange_strong(expected, 1)) {
-      std::memcpy(tempSlots[i].path, path.c_str(), path.size() + 1);
-      tempSlots[i].state.store(2);
-      return i;
+// The name of a new file beside the file named BASE: ".BASE.floseq-" and six
+// letters or digits, with BASE cut (not inside a UTF-8 character) so that
+// the name has at most MOST bytes.
+std::string newFileName(const std::string& base, std::size_t most) {
+  static const char kSuffix[] = ".floseq-";
+  const std::size_t fixed = 1 + (sizeof kSuffix - 1) + 6;
+  std::size_t keep = base.size();
+  if (most < fixed + 1) most = fixed + 1;
+  if (keep > most - fixed) {
+    keep = most - fixed;
+    while (keep > 1 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  }
+  static std::atomic<unsigned long long> counter{0};
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long long x = static_cast<unsigned long long>(now.tv_nsec) ^
+                         (static_cast<unsigned long long>(now.tv_sec) << 20) ^
+                         (static_cast<unsigned long long>(::getpid()) << 40) ^
+                         (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+  static const char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = "." + base.substr(0, keep) + kSuffix;
+  for (int i = 0; i < 6; ++i) {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    name += kLetters[(x >> 33) % 62];
+  }
+  return name;
+}
+
+// The most bytes of a file name in the directory DIR.
+std::size_t nameMax(int dir) {
+  const long most = ::fpathconf(dir, _PC_NAME_MAX);
+  return most > 0 && most <= NAME_MAX ? static_cast<std::size_t>(most) : NAME_MAX;
+}
+
+// Gives a new file in DIR, open as FD, the name of a new file beside BASE:
+// by making it (CREATE: FD is then set) or by linking the unnamed file FD.
+// NAME is the name given, SLOT its note. Returns 0, or the errno of the
+// failure.
+int nameNewFile(int dir, const std::string& base, bool create, int& fd, std::string& name,
+                int& slot) {
+  std::size_t most = nameMax(dir);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string tried = newFileName(base, most);
+    const NewFileGuard guard;
+    int made;
+    if (create) {
+      made = ::openat(dir, tried.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } else {
+      char proc[64];
+      std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+      made = ::linkat(AT_FDCWD, proc, dir, tried.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    if (made >= 0) {
+      if (create) fd = made;
+      name = tried;
+      slot = noteNewFile(dir, name.c_str());
+      return 0;
+    }
+    const int err = errno;
+    if (err == ENAMETOOLONG && most > 24) {
+      most /= 2;  // a file system of shorter names than it says
+    } else if (err != EEXIST) {
+      return err;
     }
   }
-  return -1;
+  return EEXIST;
 }
-
-void forgetTemp(int slot) {
-  if (slot >= 0) tempSlots[slot].state.store(0);
-}
-
-void removeTempsAndEnd(int sig) {
-  for (TempSlot& s : tempSlots) {
-    if (s.state.load() == 2) ::unlink(s.path);
-  }
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-// Blocks SIGINT, SIGTERM and SIGHUP while a new file is made and noted, so
-// that a signal cannot leave it behind unnoted.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
-    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
 
 // Gives up the files of a run that fails before it starts.
 int abandon(CommandFiles& files, int status) {
@@ -126,6 +155,10 @@ int abandon(CommandFiles& files, int status) {
   files.run.input = nullptr;
   files.output.discard();
   files.diagnostics.discard();
+  // A signal that came during the run ends it by the signal, also when the
+  // signal thread has not yet been scheduled.
+  const NewFileGuard guard;
+  endIfSignalCame();
   return status;
 }
 
@@ -176,27 +209,43 @@ bool WrittenFile::prepare() {
       ::stat(target_.c_str(), &named) == 0 && named.st_dev == opened_.st_dev &&
       named.st_ino == opened_.st_ino) {
     const std::size_t slash = target_.rfind('/');
-    std::string temp = target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) +
-                       ".floseq-XXXXXX";
-    const SignalsHeld held;
-    const int tfd = ::mkostemp(temp.data(), O_CLOEXEC);
+    base_ = target_.substr(slash + 1);
+    const std::string dir = slash == 0 ? std::string("/") : target_.substr(0, slash);
+    dir_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int err = dir_ < 0 ? errno : 0;
+    int tfd = -1;
+    if (dir_ >= 0) {
+      // Unnamed until it is whole (nothing to leave behind), where it can be
+      // linked in later; else named from the start.
+      static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+      if (linkable) tfd = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      unnamed_ = tfd >= 0;
+      if (tfd < 0) err = nameNewFile(dir_, base_, true, tfd, temp_, slot_);
+    }
     if (tfd >= 0) {
       const bool owned = (opened_.st_uid == ::geteuid() && opened_.st_gid == ::getegid()) ||
                          ::fchown(tfd, opened_.st_uid, opened_.st_gid) == 0;
       if (owned && ::fchmod(tfd, opened_.st_mode & 07777) == 0) {
-        temp_ = temp;
-        slot_ = noteTemp(temp_);
         outFd = tfd;
       } else {
-        ::unlink(temp.c_str());
         ::close(tfd);
+        dropNewFile();
       }
+    } else if (!refusesNewFile(err)) {
+      // No space, no inodes, no descriptors: the old file stays as it was.
+      dropNewFile();
+      return false;
+    } else {
+      dropNewFile();
     }
   }
   if (outFd == fd_ && S_ISREG(opened_.st_mode) && ::ftruncate(fd_, 0) != 0) return false;
   out_ = ::fdopen(outFd, "wb");
   if (out_ == nullptr) {
-    if (outFd != fd_) ::close(outFd);
+    if (outFd != fd_) {
+      ::close(outFd);
+      dropNewFile();
+    }
     return false;
   }
   if (outFd == fd_) fd_ = -1;  // now closed with the stream
@@ -208,10 +257,16 @@ bool WrittenFile::finish(const struct stat& keep) {
     discard();
     return false;
   }
+  const bool replacing = dir_ >= 0;
   bool whole = std::fflush(out_) == 0 && !std::ferror(out_);
   // On disk before it takes the name (a file system that cannot sync says so).
-  if (whole && !temp_.empty()) {
+  if (whole && replacing) {
     whole = ::fsync(fileno(out_)) == 0 || errno == EINVAL || errno == ENOTSUP;
+  }
+  // The unnamed file gets a name of its own before it is closed.
+  if (whole && unnamed_) {
+    int fd = fileno(out_);
+    whole = nameNewFile(dir_, base_, false, fd, temp_, slot_) == 0;
   }
   whole = std::fclose(out_) == 0 && whole;
   out_ = nullptr;
@@ -219,30 +274,42 @@ bool WrittenFile::finish(const struct stat& keep) {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!temp_.empty()) {
+  if (replacing) {
     // The name must not have come to lead to the input meanwhile.
     struct stat now;
     if (whole && ::stat(target_.c_str(), &now) == 0 && sameRegularFile(now, keep)) whole = false;
-    const SignalsHeld held;
-    if (whole) whole = ::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!whole) ::unlink(temp_.c_str());
-    forgetTemp(slot_);
-    slot_ = -1;
-    temp_.clear();
+    if (whole) {
+      const NewFileGuard guard;
+      endIfSignalCame();  // a signal that came while it was written ends the run here
+      whole = ::renameat(dir_, temp_.c_str(), dir_, base_.c_str()) == 0;
+      if (whole) {
+        forgetNewFile(slot_);
+        slot_ = -1;
+        temp_.clear();
+      }
+    }
+    dropNewFile();
   }
   return whole;
+}
+
+void WrittenFile::dropNewFile() {
+  if (!temp_.empty()) {
+    const NewFileGuard guard;
+    ::unlinkat(dir_, temp_.c_str(), 0);
+    forgetNewFile(slot_);
+  }
+  slot_ = -1;
+  temp_.clear();
+  unnamed_ = false;
+  if (dir_ >= 0) ::close(dir_);
+  dir_ = -1;
 }
 
 void WrittenFile::discard() {
   if (out_ != nullptr) std::fclose(out_);
   out_ = nullptr;
-  if (!temp_.empty()) {
-    const SignalsHeld held;
-    ::unlink(temp_.c_str());
-    forgetTemp(slot_);
-    slot_ = -1;
-    temp_.clear();
-  }
+  dropNewFile();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -339,6 +406,10 @@ int closeRunFiles(CommandFiles& files, int status) {
   }
   files.output.discard();
   files.diagnostics.discard();
+  // A signal that came during the run ends it by the signal, also when the
+  // signal thread has not yet been scheduled.
+  const NewFileGuard guard;
+  endIfSignalCame();
   return status;
 }
 
@@ -350,14 +421,7 @@ void prepareProcess() {
     // The lowest free number is FD itself.
     if (::socket(AF_UNIX, SOCK_STREAM, 0) != fd) ::open("/dev/null", O_RDONLY);
   }
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old;
-    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    struct sigaction act {};
-    act.sa_handler = removeTempsAndEnd;
-    sigemptyset(&act.sa_mask);
-    ::sigaction(sig, &act, nullptr);
-  }
+  watchEndingSignals();
 }
 
 int answerInfoArgument(int nargs, char** args, const char* program,

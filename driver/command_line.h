@@ -22,12 +22,17 @@ std::string fileName(const char* arg);
 // A regular file that has no other hard link, in a directory where a file
 // can be made beside it, is replaced whole: the run writes a new file in the
 // same directory, which takes the old file's permissions and is renamed over
-// it when the run has written it wholly and closed it. Until then the old
-// contents stay, also when the run is killed or fails; a symbolic link keeps
-// pointing where it did and the file it points to is replaced. Every other
-// file (standard output, a pipe, a device, a file with other hard links, a
-// file whose directory is not writable) is written in place, a regular one
-// emptied first.
+// it when the run has written it wholly and closed it. Where the system
+// offers it the new file has no name until it is whole (so that not even a
+// killed run leaves it behind); else it is named ".NAME.floseq-" and six
+// letters, NAME cut to fit the longest name the directory takes. Until the
+// rename the old contents stay, also when the run is killed or fails; a
+// symbolic link keeps pointing where it did and the file it points to is
+// replaced. A directory that has no room for the new file (no space, no
+// inodes) fails the run, the old file left as it was. Every other file
+// (standard output, a pipe, a device, a file with other hard links, a file
+// whose directory refuses a new file: not writable, a special file system)
+// is written in place, a regular one emptied first.
 class WrittenFile {
  public:
   WrittenFile() = default;
@@ -42,7 +47,7 @@ class WrittenFile {
   const struct stat& identity() const { return opened_; }
   // Readies the file for the run's output: makes the new file beside it, or
   // empties it when it is written in place. False when that fails (the file
-  // is then left as it was).
+  // is then left as it was, errno set).
   bool prepare();
   // The stream the run writes to (after prepare), or nullptr.
   std::FILE* stream() const { return out_; }
@@ -56,10 +61,16 @@ class WrittenFile {
   void discard();
 
  private:
+  // Removes the new file (when it has a name) and closes its directory.
+  void dropNewFile();
+
   int fd_ = -1;                 // the file under the name, as opened
   struct stat opened_ {};
   std::string target_;          // the file the name leads to (links resolved)
-  std::string temp_;            // the new file beside it, when replaced whole
+  int dir_ = -1;                // its directory, when it is replaced whole
+  std::string base_;            // its name in that directory
+  bool unnamed_ = false;        // the new file has no name yet
+  std::string temp_;            // the name of the new file in the directory
   int slot_ = -1;               // where the new file is noted for a signal
   std::FILE* out_ = nullptr;
 };
@@ -106,7 +117,8 @@ int closeRunFiles(CommandFiles& files, int status);
 // connected to nothing, so that the files opened later never take its number
 // (messages would go into the report), writing to it fails, and no name
 // (/dev/stdout, /proc/self/fd/1) opens it as a file; and SIGINT, SIGTERM and
-// SIGHUP (unless ignored) first remove the new files of a replacement.
+// every other signal that ends the process first remove the new files of a
+// replacement (watchEndingSignals).
 void prepareProcess();
 
 // Answers a command line of the single argument --help, -h (WRITETEXT writes

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #ifdef FLOSEQ_EXACT_BUILT
 #include "exact/exact_tears.h"
+#include "exact/solver_library.h"
 #endif
 
 namespace floseq {
@@ -101,10 +102,17 @@ void callEngine(RunState& st) {
            &recordGroup, &st);
     st.groupGaps.clear();
     if (st.NWNEED != 0) return;
+    bool noSolver = false;
     for (const ExactGroup& g : exact.groups(st.NGROUP)) {
-      st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal});
+      st.groupGaps.push_back({g.weight, g.lowerBound, g.optimal, g.noSolver});
+      noSolver = noSolver || g.noSolver;
     }
     if (stopped()) return;
+    st.noProofReason.clear();
+    if (noSolver && !solverLibraryUsable(st.noProofReason)) {
+      const std::string why = " TEAR=EXACT: " + st.noProofReason;
+      reportError(st, {why, " No proof was made; the tear search's result is reported"});
+    }
     finishGroupRecord(st);
     countLoneSelfLoops(st);
     applyTearSet(st);

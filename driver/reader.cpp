@@ -177,13 +177,15 @@ void nameCut(const RunState& st, const LineScan& ls) {
 
 // TEARTIME=seconds: read like DIAG=, but its messages are held back, since
 // without TEAR=EXACT the token means nothing and is passed over silently.
+// Nothing after the = is an invalid number too (it would turn the proofs
+// off unseen).
 void tearTimeToken(RunState& st, LineScan& ls) {
   Int v = 0;
   const auto hold = [&](const char* text) {
     st.tearTimeMessages.emplace_back(text);
     st.tearTimeMessages.emplace_back(ls.shown);
   };
-  if (!readNumber(ls.tok + 9, v)) {
+  if (ls.ntext <= 9 || !readNumber(ls.tok + 9, v)) {
     hold(" Invalid number in OPTION line");
     return;
   }

@@ -163,11 +163,15 @@ void writeReport(RunState& st) {
     if (gapOfGroup(st, g, first, last, gap, tenths)) {
       Line l;
       l.text(" TEAR WEIGHT = ").text(std::to_string(gap.weight));
-      l.text(" LOWER BOUND = ").text(std::to_string(gap.lowerBound));
-      if (gap.optimal) {
-        l.text(" OPTIMAL");
+      if (gap.noProof) {
+        l.text(" NO PROOF (SOLVER NOT LOADED)");
       } else {
-        l.text(" GAP = ").text(gapText(tenths));
+        l.text(" LOWER BOUND = ").text(std::to_string(gap.lowerBound));
+        if (gap.optimal) {
+          l.text(" OPTIMAL");
+        } else {
+          l.text(" GAP = ").text(gapText(tenths));
+        }
       }
       l.writeTo(out);
     }

@@ -77,7 +77,8 @@ GroupTears findGroupTears(const RunState& st);
 // are set. After exact tears, every group of two or more blocks gets one
 // more line after its tear streams (after its blocks when it has none):
 // " TEAR WEIGHT = W LOWER BOUND = B" and " OPTIMAL" or " GAP = X.Y%", the
-// numbers in as many digits as they need.
+// numbers in as many digits as they need; " TEAR WEIGHT = W NO PROOF (SOLVER
+// NOT LOADED)" when nothing could be proven for it (GroupGap::noProof).
 void writeReport(RunState& st);
 
 }  // namespace floseq

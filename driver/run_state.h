@@ -64,11 +64,13 @@ struct RunState {
   struct GroupGap {
     Int weight = 0, lowerBound = 0;
     bool optimal = true;
+    bool noProof = false;  // the solver could not be used: nothing was proven
   };
   bool exactTears = false;
   double tearTime = 10;       // seconds of the proofs (TEARTIME=)
   std::vector<std::string> tearTimeMessages;  // held back until exact tears are known
   std::vector<GroupGap> groupGaps;
+  std::string noProofReason;  // why no proof was made, when a group has noProof
 
   // What the tear search minimised, recorded by callEngine for every stream
   // (entry m-1) and every group of two or more blocks (entry g-1): the

@@ -1,6 +1,9 @@
 #include "exact/cbc_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include "exact/solver_library.h"
 
 namespace floseq {
 
@@ -12,10 +15,22 @@ struct Loaded {
   std::string why;
 };
 
+// The path of the library loaded as HANDLE (where the loader found it).
+std::string loadedPath(void* handle) {
+  struct link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_name != nullptr &&
+      map->l_name[0] != '\0') {
+    return map->l_name;
+  }
+  return FLOSEQ_CBC_LIBRARY;
+}
+
 template <class F>
 bool find(void* handle, const char* name, F& slot, std::string& why) {
   slot = reinterpret_cast<F>(dlsym(handle, name));
-  if (slot == nullptr && why.empty()) why = std::string("the solver library has no ") + name;
+  if (slot == nullptr && why.empty()) {
+    why = "the solver library " + loadedPath(handle) + " has no " + name;
+  }
   return slot != nullptr;
 }
 
@@ -58,5 +73,7 @@ const CbcLibrary* cbcLibrary(std::string& why) {
   }
   return &loaded.functions;
 }
+
+bool solverLibraryUsable(std::string& why) { return cbcLibrary(why) != nullptr; }
 
 }  // namespace floseq

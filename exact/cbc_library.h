@@ -39,7 +39,8 @@ struct CbcLibrary {
 
 // The solver's functions, loaded on the first call (safe from several
 // threads; the library stays loaded). nullptr when the library or one of
-// its functions cannot be found; WHY then says what is missing.
+// its functions cannot be found; WHY then says what is missing (as
+// solverLibraryUsable, exact/solver_library.h).
 const CbcLibrary* cbcLibrary(std::string& why);
 
 }  // namespace floseq

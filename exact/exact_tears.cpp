@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "engine/seqnet.h"
+#include "exact/solver_library.h"
 #include "tear/trace.h"
 
 namespace floseq {
@@ -89,7 +90,11 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
   const TearProof proof = minimumTears(graph, searched, deadlineAfter(start, left_));
   left_ -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (left_ < 0) left_ = 0;
-  if (!proof.failure.empty()) failure(IGROUP, proof.failure.c_str(), false);
+  if (!proof.failure.empty()) {
+    failure(IGROUP, proof.failure.c_str(), false);
+    std::string why;
+    if (!solverLibraryUsable(why)) group.noSolver = true;
+  }
 
   bool changed = false;
   if (proof.lighter) {

@@ -30,6 +30,10 @@ struct ExactGroup {
   Int lowerBound = 0;    // proven: no tear set of the group weighs less
   bool optimal = true;   // lowerBound == weight
   bool lighter = false;  // a range of the group took a proven lighter set
+  // No proof was made for a range of the group: the solver library cannot
+  // be used (solverLibraryUsable says why). OPTIMAL is then false and
+  // LOWERBOUND only what the packing of loops gave.
+  bool noSolver = false;
 };
 
 // Settings of exact mode.

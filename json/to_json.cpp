@@ -120,6 +120,7 @@ std::string to_json(const Result& r) {
       group["lower_bound"] = *g.lower_bound;
       group["optimal"] = *g.optimal;
       if (g.gap) group["gap"] = *g.gap;
+      if (g.no_proof) group["no_proof"] = utf8Text(*g.no_proof);
     }
     // A group of two or more blocks: what the search minimised.
     if (g.working_weight) group["working_weight"] = *g.working_weight;

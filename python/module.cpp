@@ -181,6 +181,9 @@ PYBIND11_MODULE(_floseq, m) {
                     "two or more blocks: the loops counted in it (None otherwise)")
       .def_readonly("loops_cut", &floseq::Group::loops_cut,
                     "two or more blocks: whether max_loop stopped the count (None otherwise)")
+      .def_readonly("no_proof", &floseq::Group::no_proof,
+                    "exact tears: why no proof was made, when the solver library cannot be "
+                    "used (None otherwise)")
       .def("__repr__", [](const floseq::Group& g) {
         return "Group(number=" + std::to_string(g.number) + ", blocks=" + quotedList(g.blocks) +
                ", tears=" + quotedList(g.tears) + ")";

@@ -22,7 +22,8 @@
 //             "fault=WHAT" (fault_shim.cpp loaded with FLOSEQ_FAULT=WHAT)
 //   script    optional bash script run in the scratch folder in place of
 //             floseq; PROGRAM names floseq and FAULT_SHIM the fault library.
-//             Its exit status, standard output and error are compared.
+//             Its exit status, standard output and error are compared; an
+//             exit status of 77 skips the case (what it needs is missing).
 //   status    the expected exit status (absent: 0), or "signal N" when the
 //             run is to end by signal N
 //   stdout    the expected standard output (absent: empty)
@@ -279,6 +280,10 @@ int main(int argc, char** argv) {
     status = "signal " + std::to_string(WTERMSIG(wstatus));
   } else {
     status = "wait status " + std::to_string(wstatus);
+  }
+  if (fs::exists(cases / "script") && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 77) {
+    std::cout << "skipped: " << slurp(work / "stdout.actual");
+    return 77;
   }
   std::string want = optional(cases / "status", gen / "status", "0");
   while (!want.empty() && (want.back() == '\n' || want.back() == ' ')) want.pop_back();

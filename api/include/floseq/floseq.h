@@ -144,6 +144,11 @@ struct Group {
   std::optional<std::int64_t> working_weight;
   std::optional<std::int64_t> loops;
   std::optional<bool> loops_cut;
+  // Exact tears only, when no proof could be made for the group (optimal
+  // is then false, lower_bound and gap only those of a packing of loops):
+  // why, as "the solver library cannot be loaded: ..." or "the solver
+  // library PATH has no FUNCTION".
+  std::optional<std::string> no_proof;
 };
 
 // What became of one stream.
