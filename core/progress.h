@@ -38,13 +38,28 @@ struct Progress {
 // The cell of the run on the calling thread, or nullptr.
 inline thread_local Progress* runProgress = nullptr;
 
+#ifdef FLOSEQ_PROGRESS_HOOK
+// In a build where no other thread can watch the cell (the web page, whose
+// engine runs alone in a worker), every note below then calls this routine,
+// which that build defines: CELL, just written, for it to pass on.
+void progressNoted(const Progress& cell);
+#else
+inline void progressNoted(const Progress&) {}
+#endif
+
 inline void noteStage(Int stage) {
-  if (Progress* p = runProgress) p->stage.store(stage, std::memory_order_relaxed);
+  if (Progress* p = runProgress) {
+    p->stage.store(stage, std::memory_order_relaxed);
+    progressNoted(*p);
+  }
 }
 
 // Group GROUP is taken up: its loops are counted and its tears searched next.
 inline void noteGroup(Int group) {
-  if (Progress* p = runProgress) p->group.store(group, std::memory_order_relaxed);
+  if (Progress* p = runProgress) {
+    p->group.store(group, std::memory_order_relaxed);
+    progressNoted(*p);
+  }
 }
 
 // The loop count of a group of BLOCKS blocks begins.
@@ -53,12 +68,16 @@ inline void noteLoopCount(Int blocks) {
     p->groupBlocks.store(blocks, std::memory_order_relaxed);
     p->loops.store(0, std::memory_order_relaxed);
     p->stage.store(STAGE_LOOP_COUNT, std::memory_order_relaxed);
+    progressNoted(*p);
   }
 }
 
 // FOUND loops of the group are counted so far.
 inline void noteLoops(Int found) {
-  if (Progress* p = runProgress) p->loops.store(found, std::memory_order_relaxed);
+  if (Progress* p = runProgress) {
+    p->loops.store(found, std::memory_order_relaxed);
+    progressNoted(*p);
+  }
 }
 
 // Pass PASS of trial TRIAL of a tear search begins.
@@ -67,6 +86,7 @@ inline void noteTearPass(Int trial, Int pass) {
     p->trial.store(trial, std::memory_order_relaxed);
     p->pass.store(pass, std::memory_order_relaxed);
     p->stage.store(STAGE_TEAR_SEARCH, std::memory_order_relaxed);
+    progressNoted(*p);
   }
 }
 

@@ -1,0 +1,95 @@
+// The page's engine: floseq compiled to WebAssembly, run in this worker so
+// that a long run never holds up the page. The page ends a run that it no
+// longer wants by ending the worker and starting another.
+//
+// Messages from the page:
+//   {type: "run", id, name, bytes, module}
+//     runs floseq on the file NAME holding BYTES (a Uint8Array); MODULE is the
+//     compiled floseq_engine.wasm, or null to fetch it here.
+// Messages to the page:
+//   {type: "progress", id, stage, group, groupBlocks, loops, trial, pass}
+//     what the run is doing (the stages of floseq's status line), at most
+//     ten times a second;
+//   {type: "done", id, status, report, errors, json, dot, messages, ms}
+//     the run's exit status, its report and messages (Uint8Arrays of the
+//     bytes floseq writes to standard output and standard error), the JSON
+//     document and the DOT picture (strings), the reader's messages as
+//     [{line, text}] (line 0: about the whole file) and the time in ms;
+//   {type: "failed", id, message}
+//     the engine stopped (out of memory, or a fault).
+"use strict";
+importScripts("floseq_engine.js");
+
+let engine = null;
+let currentId = 0;
+
+function startEngine(module) {
+  const settings = {
+    print() {},
+    printErr() {},
+    onProgress(stage, group, groupBlocks, loops, trial, pass) {
+      postMessage({type: "progress", id: currentId, stage, group, groupBlocks, loops, trial, pass});
+    },
+  };
+  if (module) {
+    settings.instantiateWasm = (imports, done) => {
+      WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
+      return {};
+    };
+  }
+  return createFloseqEngine(settings);
+}
+
+// The messages file of a run: for each message "LINE LENGTH\n", then LENGTH
+// bytes of text and a line feed.
+function readMessages(bytes) {
+  const decoder = new TextDecoder();
+  const out = [];
+  let at = 0;
+  while (at < bytes.length) {
+    const end = bytes.indexOf(10, at);
+    if (end < 0) break;
+    const [line, length] = decoder.decode(bytes.subarray(at, end)).split(" ").map(Number);
+    out.push({line, text: decoder.decode(bytes.subarray(end + 1, end + 1 + length))});
+    at = end + 1 + length + 1;
+  }
+  return out;
+}
+
+function runOnce(m) {
+  const FS = engine.FS;
+  for (const dir of ["/run", "/run/in", "/run/out"]) {
+    if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+  }
+  for (const old of FS.readdir("/run/in")) {
+    if (old !== "." && old !== "..") FS.unlink("/run/in/" + old);
+  }
+  const path = "/run/in/" + m.name;
+  FS.writeFile(path, m.bytes);
+  const started = performance.now();
+  const status = engine.ccall("pageRun", "number", ["string", "string"], [path, "/run/out"]);
+  const ms = performance.now() - started;
+  const read = (name) => FS.readFile("/run/out/" + name);
+  const report = read("report.txt"), errors = read("errors.txt");
+  const decoder = new TextDecoder();
+  const result = {
+    type: "done", id: m.id, status, report, errors, ms,
+    json: decoder.decode(read("result.json")),
+    dot: decoder.decode(read("picture.dot")),
+    messages: readMessages(read("messages.txt")),
+  };
+  postMessage(result, [report.buffer, errors.buffer]);
+}
+
+self.onmessage = async (event) => {
+  const m = event.data;
+  if (m.type !== "run") return;
+  currentId = m.id;
+  try {
+    if (!engine) engine = await startEngine(m.module);
+    runOnce(m);
+  } catch (e) {
+    engine = null;  // an engine that stopped halfway is not used again
+    postMessage({type: "failed", id: m.id, message: String(e && e.message ? e.message : e)});
+  }
+};

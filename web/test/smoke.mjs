@@ -1,0 +1,15 @@
+import {servePage, startBrowser, openPage} from "./browser.mjs";
+const server = await servePage(process.argv[2]);
+const browser = await startBrowser();
+const page = await openPage(browser, server.url);
+page.on("console", (m) => console.log("console:", m.text()));
+const r = await page.evaluate(() => { const l = window.floseqPage.last(); return {status: l.status, report: new TextDecoder().decode(l.report), msgs: l.messages}; });
+console.log(JSON.stringify(r, null, 1));
+console.log("errors", page.errors, "outside", page.outside);
+await page.setViewport({width: 1400, height: 1000});
+await page.click("#tab-picture");
+await page.evaluate(() => window.floseqPage.drawPicture());
+await new Promise(r => setTimeout(r, 500));
+await page.screenshot({path: "/tmp/i27_shot.png", fullPage: true});
+await browser.close();
+server.close();
