@@ -394,6 +394,13 @@
     }
     if (focus) tab.focus();
     if (tab.id === "tab-picture") drawPicture();
+    fillTextTabs();
+  }
+
+  function fillTextTabs() {
+    if (!last) return;
+    if (!$("panel-report").hidden && !$("report").textContent) $("report").textContent = decoder.decode(last.report);
+    if (!$("panel-json").hidden && !$("json").textContent) $("json").textContent = last.json;
   }
   tabs.forEach((tab, i) => {
     tab.addEventListener("click", () => selectTab(tab));
@@ -412,8 +419,10 @@
   // Results.
   function showResults(r) {
     showMessages(r.messages);
-    $("report").textContent = decoder.decode(r.report);
-    $("json").textContent = r.json;
+    // The report and the JSON are written into their tabs when shown.
+    $("report").textContent = "";
+    $("json").textContent = "";
+    fillTextTabs();
     drawTable(r);
     picture = {svg: null, drawing: 0};
     $("picture").textContent = "";

@@ -36,14 +36,14 @@ void writePageReports(floseq::RunState& st) {
 // can be told the line it concerns: the reader applies a line only when it
 // has read it up to its line feed, and reads the next byte only when it is
 // done with it, so the messages logged before a read concern the line whose
-// line feed was read last.
+// line feed was read last (the messages logged after the end of the file
+// concern the whole file).
 struct CountedInput {
   std::FILE* file = nullptr;
   const std::vector<std::string>* log = nullptr;
   std::vector<long> lineOf;  // the line of each message placed so far
   long lineFeeds = 0;        // line feeds handed to the reader
-  bool lastByteWasLineFeed = true;
-  bool endSeen = false;      // the end of the file was handed out
+  bool lastByteWasLineFeed = true;  // also before the first byte
 
   // Gives the messages logged since the last read the line LINE.
   void place(long line) {
@@ -53,15 +53,15 @@ struct CountedInput {
 
 ssize_t readCounted(void* cookie, char* buf, size_t size) {
   auto& in = *static_cast<CountedInput*>(cookie);
-  // After the end was handed out once, the reader is done with a last line
-  // that had no line feed.
-  in.place(in.endSeen && !in.lastByteWasLineFeed ? in.lineFeeds + 1 : in.lineFeeds);
+  in.place(in.lineFeeds);
   if (size == 0) return 0;
-  const int c = std::getc(in.file);
+  int c = std::getc(in.file);
   if (c == EOF) {
     if (std::ferror(in.file)) return -1;
-    in.endSeen = true;
-    return 0;
+    // A last line without a line feed gets one: it reads the same, and its
+    // messages are logged before the next read, as those of every line.
+    if (in.lastByteWasLineFeed) return 0;
+    c = '\n';
   }
   buf[0] = static_cast<char>(c);
   in.lastByteWasLineFeed = c == '\n';

@@ -5,7 +5,7 @@ import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
-import {execFileSync} from "node:child_process";
+import {spawnSync} from "node:child_process";
 import puppeteer from "puppeteer-core";
 
 const TYPES = {
@@ -68,7 +68,10 @@ export async function startBrowser(downloads) {
     await close();
     fs.rmSync(profile, {recursive: true, force: true});
   };
-  if (downloads) browser.downloads = downloads;
+  if (downloads) {
+    const session = await browser.target().createCDPSession();
+    await session.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads});
+  }
   return browser;
 }
 
@@ -83,23 +86,15 @@ export async function openPage(browser, url, hash = "") {
   });
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(String(e)));
-  if (browser.downloads) {
-    const session = await page.createCDPSession();
-    await session.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: browser.downloads});
-  }
   await page.goto(url + "index.html" + hash);
   await page.waitForFunction(() => window.floseqPage && window.floseqPage.last(), {timeout: 60000});
   return page;
 }
 
 // Runs floseq (the native program FLOSEQ) on FILE: {stdout, stderr, status}
-// as bytes (Buffers).
+// with the bytes it wrote (Buffers).
 export function runNative(floseq, file) {
-  try {
-    const stdout = execFileSync(floseq, [file], {stdio: ["ignore", "pipe", "pipe"], maxBuffer: 1 << 28});
-    return {stdout, stderr: Buffer.alloc(0), status: 0};
-  } catch (e) {
-    if (e.status === undefined || e.status === null) throw e;
-    return {stdout: e.stdout, stderr: e.stderr, status: e.status};
-  }
+  const r = spawnSync(floseq, [file], {stdio: ["ignore", "pipe", "pipe"], maxBuffer: 1 << 28});
+  if (r.error) throw r.error;
+  return {stdout: r.stdout, stderr: r.stderr, status: r.status};
 }
