@@ -133,6 +133,14 @@
 
   text.addEventListener("scroll", () => { gutter.scrollTop = text.scrollTop; });
 
+  // The messages of the line the caret stands on, under the text.
+  function showCaretMessages() {
+    const line = text.value.slice(0, text.selectionStart).split("\n").length;
+    const here = messageLines.get(line);
+    $("line-message").textContent = here ? here.map((m) => `line ${line}:${m}`).join("\n") : "";
+  }
+  for (const event of ["keyup", "click", "focus", "select"]) text.addEventListener(event, showCaretMessages);
+
   // Selects line LINE of the text and scrolls it into view.
   function showLine(line) {
     const lines = text.value.split("\n");
@@ -174,6 +182,7 @@
       list.append(none);
     }
     drawGutter();
+    showCaretMessages();
   }
 
   // The lines of the text as the reader sees them: for each stream (by
@@ -429,13 +438,15 @@
     if (pictureShown()) drawPicture();
     const res = r.result;
     if (r.status === 0 && res) {
-      showStatus(`floseq: ${res.counts.groups} groups, ${res.counts.blocks} blocks, ` +
-                 `${res.counts.streams} streams, ${res.counts.tears} tears (${Math.round(r.ms)} ms)`);
+      showStatus(`floseq: ${counted(res.counts.groups, "group")}, ${counted(res.counts.blocks, "block")}, ` +
+                 `${counted(res.counts.streams, "stream")}, ${counted(res.counts.tears, "tear")} (${Math.round(r.ms)} ms)`);
     } else {
       showStatus(`floseq: ended with status ${r.status}` + (r.messages.length ? "; see the reader messages" : ""),
                  true);
     }
   }
+
+  const counted = (n, word) => `${n} ${word}${n === 1 ? "" : "s"}`;
 
   function nameSpan(kind, name, extra) {
     const span = document.createElement("span");
@@ -457,8 +468,8 @@
       $("summary").textContent = "No result.";
       return;
     }
-    $("summary").textContent = `${res.counts.groups} groups, ${res.counts.blocks} blocks, ` +
-      `${res.counts.streams} streams, ${res.counts.tears} tear streams.`;
+    $("summary").textContent = `${counted(res.counts.groups, "group")}, ${counted(res.counts.blocks, "block")}, ` +
+      `${counted(res.counts.streams, "stream")}, ${counted(res.counts.tears, "tear stream")}.`;
     const rows = document.createDocumentFragment();
     for (const g of res.groups) {
       const tr = document.createElement("tr");
@@ -492,7 +503,7 @@
         w.className = "weight";
         // The working weight comes with the explained answers of a later
         // floseq; until then only the weight as read is known.
-        w.textContent = ` ${s.weight}` + (s.working_weight !== undefined ? `; ${s.working_weight}` : "");
+        w.textContent = ` (${s.weight}` + (s.working_weight !== undefined ? `; working ${s.working_weight})` : ")");
         li.append(nameSpan("stream", s.name, `stream ${s.number}`), w);
         li.firstChild.dataset.number = s.number;
         tears.append(li);
