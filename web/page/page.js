@@ -406,10 +406,25 @@
     fillTextTabs();
   }
 
+  // The report and the JSON in their tabs, written when shown: their first
+  // SHOWN_TEXT characters, the rest on asking (a long text takes the page a
+  // while to lay out; the downloads hold it all).
+  const SHOWN_TEXT = 100000;
   function fillTextTabs() {
     if (!last) return;
-    if (!$("panel-report").hidden && !$("report").textContent) $("report").textContent = decoder.decode(last.report);
-    if (!$("panel-json").hidden && !$("json").textContent) $("json").textContent = last.json;
+    if (!$("panel-report").hidden && !$("report").textContent) fillText("report", decoder.decode(last.report));
+    if (!$("panel-json").hidden && !$("json").textContent) fillText("json", last.json);
+  }
+  function fillText(id, value) {
+    const pre = $(id);
+    const more = $(id + "-more");
+    pre.textContent = value.length > SHOWN_TEXT ? value.slice(0, SHOWN_TEXT) : value;
+    more.hidden = value.length <= SHOWN_TEXT;
+    more.textContent = `Show all ${Math.ceil(value.length / 1000)} kB`;
+    more.onclick = () => {
+      pre.textContent = value;
+      more.hidden = true;
+    };
   }
   tabs.forEach((tab, i) => {
     tab.addEventListener("click", () => selectTab(tab));
@@ -431,6 +446,7 @@
     // The report and the JSON are written into their tabs when shown.
     $("report").textContent = "";
     $("json").textContent = "";
+    $("report-more").hidden = $("json-more").hidden = true;
     fillTextTabs();
     drawTable(r);
     picture = {svg: null, drawing: 0};
@@ -486,15 +502,17 @@
       tr.append(th);
       cell(g.first === g.last ? String(g.first) : `${g.first}–${g.last}`);
       const blocks = document.createElement("ol");
-      g.blocks.forEach((b, i) => {
-        const li = document.createElement("li");
-        const pos = document.createElement("span");
-        pos.className = "pos";
-        pos.textContent = g.first + i;
-        li.append(pos, nameSpan("block", b));
-        blocks.append(li);
-      });
-      cell(blocks);
+      blocks.dataset.group = g.number;
+      addBlocks(blocks, g, SHOWN_BLOCKS);
+      const td = cell(blocks);
+      if (g.blocks.length > SHOWN_BLOCKS) {
+        const more = document.createElement("button");
+        more.type = "button";
+        more.className = "more";
+        more.textContent = `Show all ${g.blocks.length} blocks`;
+        more.addEventListener("click", () => showAllBlocks(g.number));
+        td.append(more);
+      }
       const tears = document.createElement("ol");
       for (const m of g.tear_streams) {
         const s = res.streams[m - 1];
@@ -522,6 +540,32 @@
     body.append(rows);
   }
 
+  // A group's first SHOWN_BLOCKS blocks are listed at once, the rest on
+  // asking (or when one of them is looked for): a list of thousands of
+  // blocks takes the page a while to lay out.
+  const SHOWN_BLOCKS = 300;
+
+  function addBlocks(list, g, upTo) {
+    const items = document.createDocumentFragment();
+    for (let i = list.children.length; i < Math.min(upTo, g.blocks.length); i++) {
+      const li = document.createElement("li");
+      const pos = document.createElement("span");
+      pos.className = "pos";
+      pos.textContent = g.first + i;
+      li.append(pos, nameSpan("block", g.blocks[i]));
+      items.append(li);
+    }
+    list.append(items);
+  }
+
+  function showAllBlocks(number) {
+    const list = document.querySelector(`#groups ol[data-group="${number}"]`);
+    if (!list || !last || !last.result) return;
+    addBlocks(list, last.result.groups[number - 1], Infinity);
+    const more = list.parentElement.querySelector("button.more");
+    if (more) more.remove();
+  }
+
   document.querySelector("#groups").addEventListener("click", (e) => {
     const span = e.target.closest(".name");
     if (span) findName(span.dataset.kind, span.dataset.name, Number(span.dataset.number) || 0);
@@ -536,6 +580,10 @@
   // Marks block or stream NAME in the table, the picture and the text.
   function findName(kind, name, number) {
     for (const el of document.querySelectorAll("#groups .name.lit")) el.classList.remove("lit");
+    if (kind === "block" && last && last.result) {
+      const g = last.result.groups.find((x) => x.blocks.indexOf(name) >= SHOWN_BLOCKS);
+      if (g) showAllBlocks(g.number);
+    }
     let first = null;
     for (const el of document.querySelectorAll("#groups .name")) {
       if (el.dataset.kind === kind && el.dataset.name === name) {
