@@ -197,6 +197,18 @@ try {
     check("reader messages: a click selects the line", sel === "S3 A", JSON.stringify(sel));
   }
 
+  // A file opened from disk runs as its bytes, also when they are not UTF-8.
+  const rawFile = path.join(work, "latin1.txt");
+  fs.writeFileSync(rawFile, Buffer.from("S1 A\xFFB C 1\r\nS2 C A\xFFB 2\r\nS3 C \"D\xE9\" 0", "latin1"));
+  const input = await page.$("#open-file");
+  const opened1 = page.evaluate(() => window.floseqPage.next().then(() => true));
+  await input.uploadFile(rawFile);
+  await opened1;
+  const f = await answerOf(page);
+  const nf = runNative(native("floseq"), rawFile);
+  sameBytes("a file opened: its bytes run as floseq reads them (report)", f.report, nf.stdout);
+  sameBytes("a file opened: its bytes run as floseq reads them (messages)", f.errors, nf.stderr);
+
   // The address holds the flowsheet: a typed text shows in it, and an
   // address with #text= shows its results without a click.
   const shared = "PARAM: * 1 0\nS1 A B 10\nS2 B C 1\nS3 C A 5\n\"long stream name\" C \"Block D\" 7\n";
