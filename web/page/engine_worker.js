@@ -10,10 +10,11 @@
 //   {type: "progress", id, stage, group, groupBlocks, loops, trial, pass}
 //     what the run is doing (the stages of floseq's status line), at most
 //     ten times a second;
-//   {type: "done", id, status, report, errors, json, dot, messages, ms}
+//   {type: "done", id, status, report, errors, json, dot, groupsDot, messages, ms}
 //     the run's exit status, its report and messages (Uint8Arrays of the
 //     bytes floseq writes to standard output and standard error), the JSON
-//     document and the DOT picture (strings), the reader's messages as
+//     document and the DOT pictures of floseq-dot and floseq-dot --groups
+//     (strings), the reader's messages as
 //     [{line, text}] (line 0: about the whole file) and the time in ms;
 //   {type: "failed", id, message}
 //     the engine stopped (out of memory, or a fault).
@@ -76,6 +77,7 @@ function runOnce(m) {
     type: "done", id: m.id, status, report, errors, ms,
     json: decoder.decode(read("result.json")),
     dot: decoder.decode(read("picture.dot")),
+    groupsDot: decoder.decode(read("groups.dot")),
     messages: readMessages(read("messages.txt")),
   };
   postMessage(result, [report.buffer, errors.buffer]);

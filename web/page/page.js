@@ -613,7 +613,8 @@
   // The picture: a DOT-producing view, drawn by Graphviz in its worker.
   // Each view takes the last answer and gives the DOT text to draw.
   const VIEWS = [
-    {id: "default", label: "Calculation sequence (floseq-dot)", dot: (r) => r.dot},
+    {id: "default", label: "Blocks in calculation order (floseq-dot)", dot: (r) => r.dot},
+    {id: "groups", label: "Groups (floseq-dot --groups)", dot: (r) => r.groupsDot},
   ];
   for (const v of VIEWS) {
     const option = document.createElement("option");
@@ -738,18 +739,24 @@
     e.preventDefault();
   });
 
-  // The block or stream of a click in the picture: a node's label is the
-  // block's name, an edge's first label line "NAME (WEIGHT)".
+  // The block or stream of a click in the picture: a block's label is its
+  // position and name ("3 REACTOR"), a stream's label line "NAME (WEIGHT)"
+  // (streams that run alike share an edge, a line each: the line clicked,
+  // else the first).
+  const blockLabel = (text) => text.replace(/^\d+ /, "");
+  const streamLabel = (text) => /^(.*) \((-?\d+)\)$/.exec(text);
   function pickInPicture(target) {
     const g = target.closest && target.closest("g.node, g.edge");
-    if (!g) return;
-    const first = g.querySelector("text");
+    if (!g || !last || !last.result) return;
+    const clicked = target.closest("text");
+    const first = clicked || g.querySelector("text");
     if (!first) return;
     if (g.classList.contains("node")) {
-      findName("block", first.textContent);
+      const name = blockLabel(first.textContent);
+      if (last.result.order.includes(name)) findName("block", name);
     } else {
-      const m = /^(.*) \((-?\d+)\)$/.exec(first.textContent);
-      if (!m || !last || !last.result) return;
+      const m = streamLabel(first.textContent);
+      if (!m) return;
       const s = last.result.streams.find((x) => x.name === m[1] && String(x.weight) === m[2]);
       findName("stream", m[1], s ? s.number : 0);
     }
@@ -760,10 +767,10 @@
     if (!svg) return;
     for (const g of svg.querySelectorAll("g.lit")) g.classList.remove("lit");
     for (const g of svg.querySelectorAll(kind === "block" ? "g.node" : "g.edge")) {
-      const first = g.querySelector("text");
-      if (!first) continue;
-      const label = first.textContent;
-      if (kind === "block" ? label === name : label.startsWith(name + " (")) g.classList.add("lit");
+      for (const t of g.querySelectorAll("text")) {
+        const m = streamLabel(t.textContent);
+        if (kind === "block" ? blockLabel(t.textContent) === name : m && m[1] === name) g.classList.add("lit");
+      }
     }
   }
 

@@ -9,17 +9,18 @@
 
 #include "core/progress.h"
 #include "core/text.h"
-#include "driver/dot_report.h"
+#include "api/dot_report.h"
 #include "driver/report.h"
 #include "driver/run.h"
 #include "json/json_report.h"
 
 namespace {
 
-// The files the JSON document and the picture of a run go to: the report
-// writer of the page writes all three reports from one engine call.
+// The files the JSON document and the pictures of a run go to: the report
+// writer of the page writes all four reports from one engine call.
 std::FILE* jsonFile = nullptr;
 std::FILE* dotFile = nullptr;
+std::FILE* groupsDotFile = nullptr;
 
 void writePageReports(floseq::RunState& st) {
   floseq::writeReport(st);
@@ -28,7 +29,11 @@ void writePageReports(floseq::RunState& st) {
   floseq::attachChannel(out, jsonFile);
   floseq::writeJsonReport(st);
   floseq::attachChannel(out, dotFile);
-  floseq::writeDotReport(st);
+  floseq::writeDotPicture(st, floseq::DotOptions{});
+  floseq::DotOptions groups;
+  groups.groups = true;
+  floseq::attachChannel(out, groupsDotFile);
+  floseq::writeDotPicture(st, groups);
   floseq::attachChannel(out, report);
 }
 
@@ -85,10 +90,11 @@ extern "C" int pageRun(const char* input, const char* dir) {
   std::FILE* errors = std::fopen(inDir(dir, "errors.txt").c_str(), "wb");
   jsonFile = std::fopen(inDir(dir, "result.json").c_str(), "wb");
   dotFile = std::fopen(inDir(dir, "picture.dot").c_str(), "wb");
+  groupsDotFile = std::fopen(inDir(dir, "groups.dot").c_str(), "wb");
   std::FILE* messages = std::fopen(inDir(dir, "messages.txt").c_str(), "wb");
   int status = floseq::STATUS_INPUT;
   if (counted.file != nullptr && report != nullptr && errors != nullptr && jsonFile != nullptr &&
-      dotFile != nullptr && messages != nullptr) {
+      dotFile != nullptr && groupsDotFile != nullptr && messages != nullptr) {
     std::FILE* in = fopencookie(&counted, "r", {readCounted, nullptr, nullptr, closeCounted});
     if (in != nullptr) {
       std::setvbuf(in, nullptr, _IONBF, 0);
@@ -108,7 +114,7 @@ extern "C" int pageRun(const char* input, const char* dir) {
     }
   }
   counted.place(0);  // the messages after the last line: about the whole file
-  for (std::FILE* f : {report, errors, jsonFile, dotFile}) {
+  for (std::FILE* f : {report, errors, jsonFile, dotFile, groupsDotFile}) {
     if (f != nullptr) std::fclose(f);
   }
   if (messages != nullptr) {
@@ -120,6 +126,6 @@ extern "C" int pageRun(const char* input, const char* dir) {
     std::fclose(messages);
   }
   if (counted.file != nullptr) std::fclose(counted.file);
-  jsonFile = dotFile = nullptr;
+  jsonFile = dotFile = groupsDotFile = nullptr;
   return status;
 }

@@ -13,11 +13,12 @@ extern "C" {
 //   errors.txt    what it writes to standard error: the messages
 //   result.json   the JSON document floseq-json writes for the same run
 //   picture.dot   the DOT picture floseq-dot writes for the same run
+//   groups.dot    the picture of floseq-dot --groups (a node per group)
 //   messages.txt  the messages of errors.txt, in order, each as a line
 //                 "LINE LENGTH" (LINE: the input line it concerns, from 1, or
 //                 0 for a message about the whole file), then its LENGTH
 //                 bytes (its lines joined by line feeds) and a line feed
-// The three reports come from one engine call. While the run goes on, its
+// The four reports come from one engine call. While the run goes on, its
 // progress is handed to the page's onProgress (at most ten times a second).
 // Returns floseq's exit status: 0, 2 (the input cannot be read), 5 (more
 // streams or blocks than floseq accepts) or 6 (not enough memory; the files

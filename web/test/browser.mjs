@@ -91,10 +91,10 @@ export async function openPage(browser, url, hash = "") {
   return page;
 }
 
-// Runs floseq (the native program FLOSEQ) on FILE: {stdout, stderr, status}
-// with the bytes it wrote (Buffers).
-export function runNative(floseq, file) {
-  const r = spawnSync(floseq, [file], {stdio: ["ignore", "pipe", "pipe"], maxBuffer: 1 << 28});
+// Runs floseq (the native program FLOSEQ, with OPTIONS before the file) on
+// FILE: {stdout, stderr, status} with the bytes it wrote (Buffers).
+export function runNative(floseq, file, options = []) {
+  const r = spawnSync(floseq, [...options, file], {stdio: ["ignore", "pipe", "pipe"], maxBuffer: 1 << 28});
   if (r.error) throw r.error;
   return {stdout: r.stdout, stderr: r.stderr, status: r.status};
 }

@@ -56,7 +56,7 @@ async function answerOf(page, text) {
     const a = text === null ? window.floseqPage.last() : await window.floseqPage.run(text);
     if (!a) return null;
     return {status: a.status, report: Array.from(a.report), errors: Array.from(a.errors), json: a.json,
-            dot: a.dot, messages: a.messages, ms: a.ms};
+            dot: a.dot, groupsDot: a.groupsDot, messages: a.messages, ms: a.ms};
   }, text === undefined ? null : text);
   if (r) {
     r.report = Uint8Array.from(r.report);
@@ -134,6 +134,8 @@ try {
     if (!exact) {
       sameBytes(`example ${name}: JSON`, Buffer.from(a.json), runNative(native("floseq-json"), file).stdout);
       sameBytes(`example ${name}: DOT`, Buffer.from(a.dot), runNative(native("floseq-dot"), file).stdout);
+      sameBytes(`example ${name}: DOT of the groups`, Buffer.from(a.groupsDot),
+                runNative(native("floseq-dot"), file, ["--groups"]).stdout);
     } else {
       check(`example ${name}: the page says it has no solver`,
             a.messages.some((m) => m.line === 0 && m.text.includes("exact tears are not built")));
@@ -253,6 +255,13 @@ try {
   check("a click on a block in the picture marks it in the table", lit.length === 1 && ["X", "Y"].includes(lit[0]), JSON.stringify(lit));
   const litLine = await linked.$$eval("#gutter .lit", (els) => els.map((e) => e.textContent));
   check("... and its first stream's line in the text", litLine.length === 1 && litLine[0] === "1", JSON.stringify(litLine));
+
+  const views = await linked.$$eval("#view option", (os) => os.map((o) => o.value));
+  await linked.select("#view", "groups");
+  await linked.waitForFunction(() => [...document.querySelectorAll("#picture svg g.node text")]
+    .some((t) => /^group 1\b/.test(t.textContent)), {timeout: 30000, polling: 50})
+    .then(() => check(`the picture's views (${views.join(", ")}): the group view draws the groups`, views.length === 2),
+          () => check("the picture's views: the group view draws the groups", false, views.join(" ")));
 
   // A 2000-block run: the page answers clicks within 200 ms meanwhile, shows
   // the run's progress, and a second run cancels the first.
