@@ -9,9 +9,10 @@
 // flowsheet of 2000 blocks and 4000 streams, as bench/run_shapes.sh makes
 // them, at search 6 and 9) runs REPEAT times (default 3) in both after one
 // run to warm up; the best time of each counts. The native time is the whole
-// process; the page's is the engine call in its worker (reading, sequencing,
-// and writing the report, the JSON and the DOT picture). Needs the npm
-// packages of web/ (npm ci) and chromium.
+// process; the page's is its engine call in the worker doing what floseq
+// does (reading, sequencing, writing the report), without the JSON and the
+// two pictures that it writes besides (shown apart, in the last column).
+// Needs the npm packages of web/ (npm ci) and chromium.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -57,25 +58,27 @@ const page = await openPage(browser, server.url);
 const rows = [];
 try {
   for (const s of shapes) {
-    let best = Infinity;
+    let best = Infinity, bestAll = Infinity;
     for (let i = 0; i <= REPEAT; i++) {
-      const ms = await page.evaluate((t) => window.floseqPage.run(t).then((a) => a.status === 0 ? a.ms : -1), s.text);
+      const [ms, extra] = await page.evaluate(
+        (t) => window.floseqPage.run(t).then((a) => a.status === 0 ? [a.ms, a.extraMs] : [-1, 0]), s.text);
       if (ms < 0) throw new Error(`${s.name}: the page's run failed`);
-      if (i > 0) best = Math.min(best, ms);
+      if (i > 0 && ms - extra < best) [best, bestAll] = [ms - extra, ms];
     }
-    rows.push({name: s.name, web: best, native: nativeMs(s.file)});
+    rows.push({name: s.name, web: best, all: bestAll, native: nativeMs(s.file)});
   }
 } finally {
   await browser.close();
   server.close();
   fs.rmSync(work, {recursive: true, force: true});
 }
-console.log("shape               native ms    page ms   page/native");
+console.log("shape               native ms    page ms   page/native   page with JSON and pictures ms");
 let logSum = 0;
 for (const r of rows) {
   const ratio = r.web / r.native;
   logSum += Math.log(ratio);
-  console.log(`${r.name.padEnd(18)} ${r.native.toFixed(1).padStart(10)} ${r.web.toFixed(1).padStart(10)} ${ratio.toFixed(2).padStart(12)}`);
+  console.log(`${r.name.padEnd(18)} ${r.native.toFixed(1).padStart(10)} ${r.web.toFixed(1).padStart(10)} ` +
+              `${ratio.toFixed(2).padStart(12)} ${r.all.toFixed(1).padStart(12)}`);
 }
 console.log(`geometric mean of page/native: ${Math.exp(logSum / rows.length).toFixed(2)}`);
 console.log("exact tears: the page has no solver (TEAR=EXACT gives the search's result), no ratio");

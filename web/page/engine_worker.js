@@ -15,7 +15,8 @@
 //     bytes floseq writes to standard output and standard error), the JSON
 //     document and the DOT pictures of floseq-dot and floseq-dot --groups
 //     (strings), the reader's messages as
-//     [{line, text}] (line 0: about the whole file) and the time in ms;
+//     [{line, text}] (line 0: about the whole file), the time of the run
+//     in ms and, of it, the time spent on the JSON and the pictures;
 //   {type: "failed", id, message}
 //     the engine stopped (out of memory, or a fault).
 "use strict";
@@ -70,11 +71,12 @@ function runOnce(m) {
   const started = performance.now();
   const status = engine.ccall("pageRun", "number", ["string", "string"], [path, "/run/out"]);
   const ms = performance.now() - started;
+  const extraMs = engine.ccall("pageExtraMs", "number", [], []);
   const read = (name) => FS.readFile("/run/out/" + name);
   const report = read("report.txt"), errors = read("errors.txt");
   const decoder = new TextDecoder();
   const result = {
-    type: "done", id: m.id, status, report, errors, ms,
+    type: "done", id: m.id, status, report, errors, ms, extraMs,
     json: decoder.decode(read("result.json")),
     dot: decoder.decode(read("picture.dot")),
     groupsDot: decoder.decode(read("groups.dot")),

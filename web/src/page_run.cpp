@@ -1,5 +1,6 @@
 #include "page_run.h"
 
+#include <emscripten.h>
 #include <stdio.h>
 
 #include <cstdio>
@@ -21,9 +22,11 @@ namespace {
 std::FILE* jsonFile = nullptr;
 std::FILE* dotFile = nullptr;
 std::FILE* groupsDotFile = nullptr;
+double extraMs = 0;  // the time of the JSON and the pictures, last run
 
 void writePageReports(floseq::RunState& st) {
   floseq::writeReport(st);
+  const double start = emscripten_get_now();
   const floseq::Int out = st.outChannel;
   std::FILE* report = floseq::channelFile(out);
   floseq::attachChannel(out, jsonFile);
@@ -35,6 +38,7 @@ void writePageReports(floseq::RunState& st) {
   floseq::attachChannel(out, groupsDotFile);
   floseq::writeDotPicture(st, groups);
   floseq::attachChannel(out, report);
+  extraMs = emscripten_get_now() - start;
 }
 
 // The input as the reader sees it, a byte at a time, so that every message
@@ -80,7 +84,10 @@ std::string inDir(const char* dir, const char* name) { return std::string(dir) +
 
 }  // namespace
 
+extern "C" double pageExtraMs() { return extraMs; }
+
 extern "C" int pageRun(const char* input, const char* dir) {
+  extraMs = 0;
   auto st = std::make_unique<floseq::RunState>();
   std::vector<std::string> log;
   CountedInput counted;

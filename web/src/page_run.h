@@ -25,4 +25,9 @@ extern "C" {
 // are then as far as they were written).
 int pageRun(const char* input, const char* dir);
 
+// The milliseconds the last pageRun spent on what floseq itself does not
+// write (the JSON document and the two pictures), for comparing the page's
+// engine with the native program.
+double pageExtraMs();
+
 }
