@@ -519,9 +519,9 @@
         const li = document.createElement("li");
         const w = document.createElement("span");
         w.className = "weight";
-        // The working weight comes with the explained answers of a later
-        // floseq; until then only the weight as read is known.
-        w.textContent = ` (${s.weight}` + (s.working_weight !== undefined ? `; working ${s.working_weight})` : ")");
+        const figures = r.figures && r.figures[m - 1];
+        w.textContent = figures ? ` (${s.weight}; working ${figures[0]})` : ` (${s.weight})`;
+        if (figures) w.title = `weight as read ${s.weight}, working weight ${figures[0]}, loops ${figures[1]}`;
         li.append(nameSpan("stream", s.name, `stream ${s.number}`), w);
         li.firstChild.dataset.number = s.number;
         tears.append(li);

@@ -142,6 +142,17 @@ try {
     }
   }
 
+  // The groups table: tears with their weights as read and working weights
+  // (those the README works out for the nested recycles).
+  await page.select("#examples", "");
+  const nestedShown = page.evaluate(() => window.floseqPage.next().then(() => true));
+  await page.select("#examples", "nested_recycle.txt");
+  await nestedShown;
+  const tearCells = await page.$$eval("#groups tbody tr td:nth-of-type(3) li", (els) => els.map((e) => e.textContent));
+  check("the groups table: tears with weight as read and working weight",
+        JSON.stringify(tearCells) === JSON.stringify(["GASREC (2; working 4)", "REFLUX (2; working 4)", "BOTTOMS (3; working 5)"]),
+        JSON.stringify(tearCells));
+
   // Generated flowsheets: every family, sizes up to the capacity, quoted
   // and long names, PARAM:/OPTION:/UTEAR: lines, at DIAG levels 0..9.
   const gen = path.join(work, "generated");
