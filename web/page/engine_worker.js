@@ -10,13 +10,12 @@
 //   {type: "progress", id, stage, group, groupBlocks, loops, trial, pass}
 //     what the run is doing (the stages of floseq's status line), at most
 //     ten times a second;
-//   {type: "done", id, status, report, errors, json, dot, groupsDot, figures,
-//    messages, ms, extraMs}
+//   {type: "done", id, status, report, errors, json, dot, groupsDot, messages,
+//    ms, extraMs}
 //     the run's exit status, its report and messages (Uint8Arrays of the
 //     bytes floseq writes to standard output and standard error), the JSON
 //     document and the DOT pictures of floseq-dot and floseq-dot --groups
-//     (strings), figures: [working weight, loops] of every stream, the
-//     reader's messages as
+//     (strings), the reader's messages as
 //     [{line, text}] (line 0: about the whole file), the time of the run
 //     in ms and, of it, the time spent on the JSON and the pictures;
 //   {type: "failed", id, message}
@@ -82,7 +81,6 @@ function runOnce(m) {
     json: decoder.decode(read("result.json")),
     dot: decoder.decode(read("picture.dot")),
     groupsDot: decoder.decode(read("groups.dot")),
-    figures: decoder.decode(read("figures.txt")).split("\n").filter(Boolean).map((l) => l.split(" ").map(Number)),
     messages: readMessages(read("messages.txt")),
   };
   postMessage(result, [report.buffer, errors.buffer]);

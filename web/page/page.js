@@ -519,18 +519,19 @@
         const li = document.createElement("li");
         const w = document.createElement("span");
         w.className = "weight";
-        const figures = r.figures && r.figures[m - 1];
-        w.textContent = figures ? ` (${s.weight}; working ${figures[0]})` : ` (${s.weight})`;
-        if (figures) w.title = `weight as read ${s.weight}, working weight ${figures[0]}, loops ${figures[1]}`;
+        const working = s.working_weight !== undefined;
+        w.textContent = working ? ` (${s.weight}; working ${s.working_weight})` : ` (${s.weight})`;
+        if (working) w.title = `weight as read ${s.weight}, working weight ${s.working_weight}, loops ${s.loops}`;
         li.append(nameSpan("stream", s.name, `stream ${s.number}`), w);
         li.firstChild.dataset.number = s.number;
         tears.append(li);
       }
       cell(g.tears.length ? tears : "none");
       if (g.tear_weight !== undefined) {
-        const gap = g.tear_weight > 0 ? (g.tear_weight - g.lower_bound) / g.tear_weight : 0;
+        const gap = g.gap !== undefined ? g.gap
+          : Math.ceil((g.tear_weight > 0 ? (g.tear_weight - g.lower_bound) / g.tear_weight : 0) * 1000) / 10;
         const td = cell(g.optimal ? `optimal (${g.tear_weight})`
-                                  : `${(Math.ceil(gap * 1000) / 10).toFixed(1)}% (${g.tear_weight}, bound ${g.lower_bound})`);
+                                  : `${gap.toFixed(1)}% (${g.tear_weight}, bound ${g.lower_bound})`);
         if (g.optimal) td.className = "optimal";
       } else {
         cell("—");

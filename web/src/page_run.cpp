@@ -11,19 +11,17 @@
 #include "core/progress.h"
 #include "core/text.h"
 #include "api/dot_report.h"
-#include "api/stream_figures.h"
 #include "driver/report.h"
 #include "driver/run.h"
 #include "json/json_report.h"
 
 namespace {
 
-// The files the JSON document, the pictures and the stream figures of a run
-// go to: the report writer of the page writes them all from one engine call.
+// The files the JSON document and the pictures of a run go to: the report
+// writer of the page writes them all from one engine call.
 std::FILE* jsonFile = nullptr;
 std::FILE* dotFile = nullptr;
 std::FILE* groupsDotFile = nullptr;
-std::FILE* figuresFile = nullptr;
 double extraMs = 0;  // the time of the JSON and the pictures, last run
 
 void writePageReports(floseq::RunState& st) {
@@ -40,12 +38,6 @@ void writePageReports(floseq::RunState& st) {
   floseq::attachChannel(out, groupsDotFile);
   floseq::writeDotPicture(st, groups);
   floseq::attachChannel(out, report);
-  std::vector<floseq::Int> workingWeight, loops;
-  floseq::streamFigures(st, workingWeight, loops);
-  for (std::size_t m = 0; m < workingWeight.size(); ++m) {
-    std::fprintf(figuresFile, "%lld %lld\n", static_cast<long long>(workingWeight[m]),
-                 static_cast<long long>(loops[m]));
-  }
   extraMs = emscripten_get_now() - start;
 }
 
@@ -106,12 +98,10 @@ extern "C" int pageRun(const char* input, const char* dir) {
   jsonFile = std::fopen(inDir(dir, "result.json").c_str(), "wb");
   dotFile = std::fopen(inDir(dir, "picture.dot").c_str(), "wb");
   groupsDotFile = std::fopen(inDir(dir, "groups.dot").c_str(), "wb");
-  figuresFile = std::fopen(inDir(dir, "figures.txt").c_str(), "wb");
   std::FILE* messages = std::fopen(inDir(dir, "messages.txt").c_str(), "wb");
   int status = floseq::STATUS_INPUT;
   if (counted.file != nullptr && report != nullptr && errors != nullptr && jsonFile != nullptr &&
-      dotFile != nullptr && groupsDotFile != nullptr && figuresFile != nullptr &&
-      messages != nullptr) {
+      dotFile != nullptr && groupsDotFile != nullptr && messages != nullptr) {
     std::FILE* in = fopencookie(&counted, "r", {readCounted, nullptr, nullptr, closeCounted});
     if (in != nullptr) {
       std::setvbuf(in, nullptr, _IONBF, 0);
@@ -131,7 +121,7 @@ extern "C" int pageRun(const char* input, const char* dir) {
     }
   }
   counted.place(0);  // the messages after the last line: about the whole file
-  for (std::FILE* f : {report, errors, jsonFile, dotFile, groupsDotFile, figuresFile}) {
+  for (std::FILE* f : {report, errors, jsonFile, dotFile, groupsDotFile}) {
     if (f != nullptr) std::fclose(f);
   }
   if (messages != nullptr) {
@@ -143,6 +133,6 @@ extern "C" int pageRun(const char* input, const char* dir) {
     std::fclose(messages);
   }
   if (counted.file != nullptr) std::fclose(counted.file);
-  jsonFile = dotFile = groupsDotFile = figuresFile = nullptr;
+  jsonFile = dotFile = groupsDotFile = nullptr;
   return status;
 }

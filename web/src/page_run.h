@@ -14,9 +14,6 @@ extern "C" {
 //   result.json   the JSON document floseq-json writes for the same run
 //   picture.dot   the DOT picture floseq-dot writes for the same run
 //   groups.dot    the picture of floseq-dot --groups (a node per group)
-//   figures.txt   for every stream, in stream order, a line "W L": its
-//                 working weight (the weight the tear search summed) and the
-//                 loops counted through it
 //   messages.txt  the messages of errors.txt, in order, each as a line
 //                 "LINE LENGTH" (LINE: the input line it concerns, from 1, or
 //                 0 for a message about the whole file), then its LENGTH
@@ -29,7 +26,7 @@ extern "C" {
 int pageRun(const char* input, const char* dir);
 
 // The milliseconds the last pageRun spent on what floseq itself does not
-// write (the JSON document, the two pictures, the figures), for comparing the page's
+// write (the JSON document and the two pictures), for comparing the page's
 // engine with the native program.
 double pageExtraMs();
 
