@@ -12,10 +12,10 @@
 //     ten times a second;
 //   {type: "done", id, status, report, errors, json, dot, groupsDot, messages,
 //    ms, extraMs}
-//     the run's exit status, its report and messages (Uint8Arrays of the
-//     bytes floseq writes to standard output and standard error), the JSON
-//     document and the DOT pictures of floseq-dot and floseq-dot --groups
-//     (strings), the reader's messages as
+//     the run's exit status, its report and messages (the bytes floseq
+//     writes to standard output and standard error), the JSON document and
+//     the DOT pictures of floseq-dot and floseq-dot --groups (all five as
+//     Uint8Arrays, handed over without a copy), the reader's messages as
 //     [{line, text}] (line 0: about the whole file), the time of the run
 //     in ms and, of it, the time spent on the JSON and the pictures;
 //   {type: "failed", id, message}
@@ -78,12 +78,10 @@ function runOnce(m) {
   const decoder = new TextDecoder();
   const result = {
     type: "done", id: m.id, status, report, errors, ms, extraMs,
-    json: decoder.decode(read("result.json")),
-    dot: decoder.decode(read("picture.dot")),
-    groupsDot: decoder.decode(read("groups.dot")),
+    json: read("result.json"), dot: read("picture.dot"), groupsDot: read("groups.dot"),
     messages: readMessages(read("messages.txt")),
   };
-  postMessage(result, [report.buffer, errors.buffer]);
+  postMessage(result, [report, errors, result.json, result.dot, result.groupsDot].map((b) => b.buffer));
 }
 
 self.onmessage = async (event) => {

@@ -89,12 +89,14 @@
       return;
     }
     let result = null;
+    const json = decoder.decode(m.json);
     try {
-      result = m.json ? JSON.parse(m.json) : null;
+      result = json ? JSON.parse(json) : null;
     } catch (e) {
       result = null;
     }
-    last = {...m, result, text: ran, name: fileName};
+    // The pictures' text is decoded when it is drawn.
+    last = {...m, json, jsonBytes: m.json, result, text: ran, name: fileName};
     showResults(last);
     finish(last);
   }
@@ -409,7 +411,7 @@
   // The report and the JSON in their tabs, written when shown: their first
   // SHOWN_TEXT characters, the rest on asking (a long text takes the page a
   // while to lay out; the downloads hold it all).
-  const SHOWN_TEXT = 100000;
+  const SHOWN_TEXT = 30000;
   function fillTextTabs() {
     if (!last) return;
     if (!$("panel-report").hidden && !$("report").textContent) fillText("report", decoder.decode(last.report));
@@ -614,8 +616,8 @@
   // The picture: a DOT-producing view, drawn by Graphviz in its worker.
   // Each view takes the last answer and gives the DOT text to draw.
   const VIEWS = [
-    {id: "default", label: "Blocks in calculation order (floseq-dot)", dot: (r) => r.dot},
-    {id: "groups", label: "Groups (floseq-dot --groups)", dot: (r) => r.groupsDot},
+    {id: "default", label: "Blocks in calculation order (floseq-dot)", dot: (r) => decoder.decode(r.dot)},
+    {id: "groups", label: "Groups (floseq-dot --groups)", dot: (r) => decoder.decode(r.groupsDot)},
   ];
   for (const v of VIEWS) {
     const option = document.createElement("option");
@@ -792,7 +794,7 @@
     if (last) download(stem() + ".report.txt", last.report, "text/plain");
   });
   $("download-json").addEventListener("click", () => {
-    if (last) download(stem() + ".json", encoder.encode(last.json), "application/json");
+    if (last) download(stem() + ".json", last.jsonBytes, "application/json");
   });
   $("download-svg").addEventListener("click", async () => {
     const svg = picture.svg || await drawPicture();

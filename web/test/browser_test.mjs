@@ -56,7 +56,8 @@ async function answerOf(page, text) {
     const a = text === null ? window.floseqPage.last() : await window.floseqPage.run(text);
     if (!a) return null;
     return {status: a.status, report: Array.from(a.report), errors: Array.from(a.errors), json: a.json,
-            dot: a.dot, groupsDot: a.groupsDot, messages: a.messages, ms: a.ms};
+            dot: new TextDecoder().decode(a.dot), groupsDot: new TextDecoder().decode(a.groupsDot),
+            messages: a.messages, ms: a.ms};
   }, text === undefined ? null : text);
   if (r) {
     r.report = Uint8Array.from(r.report);
