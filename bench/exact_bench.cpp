@@ -1,12 +1,15 @@
 // Exact tears beside the tear search on generated flowsheets.
 //
-//   exact_bench [--write DIR] [SHAPE [BLOCKS [LOOP_WEIGHT [SEED]]]]
+//   exact_bench [--write DIR] [--budget SECONDS] [--threads N]
+//               [SHAPE [BLOCKS [LOOP_WEIGHT [SEED [STREAMS]]]]]
+//   exact_bench --hard [--budget SECONDS] [--threads N]
 //
 // For every shape (process, ring, random, ladder) at 50, 200, 1000 and 2000
 // blocks with twice as many streams, and with loop_weight 1 (the default)
 // and 0 (weights alone), it runs the engine with the tear search alone, in
 // exact mode with no time (the search's tears, weighed) and in exact mode
-// with a budget of 60 s, each in a child process of its own,
+// with a budget of 60 s (--budget: another; --threads: the threads of one
+// proof, 1 unless given), each in a child process of its own,
 // and prints one line per run: the groups of two or more blocks, the time
 // of the search alone, the time of the exact run (search included), the
 // summed working weight of the search's tears and of the exact run's, the
@@ -14,6 +17,12 @@
 // optimal, and the peak resident memory of the exact run's process.
 // --write DIR also writes each flowsheet as a floseq input file (with
 // OPTION: TEAR=EXACT TEARTIME=60) for timing the whole program.
+//
+// --hard runs the hard networks at the default budget of 10 s (--budget:
+// another), loop weighting off: random 1000/2000 seed 1, random 2000/4000
+// seeds 1 to 6, dense 64/4000 seed 0, and the ring, the ladder and the
+// process flowsheet at 2000/4000 seed 0; then the median and the largest
+// gap of the six random 2000/4000 networks.
 //
 // Shapes (all seeded; weights 1..100):
 //   process  a realistic plant: a main line of units in sections of 3 to 12
@@ -28,6 +37,8 @@
 //            small ones.
 //   ladder   two lines of blocks running opposite ways with rungs both ways
 //            between them: one group of long loops.
+//   dense    streams between random blocks, 4000 of them unless STREAMS
+//            says otherwise: one group where every block has many loops.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,12 +129,12 @@ Sheet ringShape(Int n, std::mt19937_64& rng) {
   return f;
 }
 
-Sheet randomShape(Int n, std::mt19937_64& rng) {
+Sheet randomShape(Int n, Int streams, std::mt19937_64& rng) {
   Sheet f;
   f.blocks = n;
   for (Int b = 1; b <= n; ++b)
     f.add(b, 1 + static_cast<Int>(rng() % n), 1 + static_cast<Int>(rng() % 100));
-  while (static_cast<Int>(f.source.size()) < 2 * n) {
+  while (static_cast<Int>(f.source.size()) < streams) {
     f.add(1 + static_cast<Int>(rng() % n), 1 + static_cast<Int>(rng() % n),
           1 + static_cast<Int>(rng() % 100));
   }
@@ -149,12 +160,15 @@ Sheet ladderShape(Int n, std::mt19937_64& rng) {
   return f;
 }
 
-Sheet makeShape(const std::string& shape, Int n, Int seed) {
+// The flowsheet of SHAPE with N blocks; STREAMS counts the streams of the
+// random and dense shapes (0: their default).
+Sheet makeShape(const std::string& shape, Int n, Int seed, Int streams = 0) {
   std::mt19937_64 rng(static_cast<std::uint64_t>(n) * 1000 + shape.size() +
                       static_cast<std::uint64_t>(seed) * 7919);
   if (shape == "process") return processShape(n, rng);
   if (shape == "ring") return ringShape(n, rng);
-  if (shape == "random") return randomShape(n, rng);
+  if (shape == "random") return randomShape(n, streams > 0 ? streams : 2 * n, rng);
+  if (shape == "dense") return randomShape(n, streams > 0 ? streams : 4000, rng);
   return ladderShape(n, rng);
 }
 
@@ -166,6 +180,8 @@ struct Figures {
 
 // One engine run over F: the search alone (BUDGET < 0) or exact tears with
 // BUDGET seconds.
+Int threads = 1;  // TEARTHREADS of the exact runs
+
 Figures runOnce(const Sheet& f, Int loopWeight, double budget) {
   const Int nb = f.blocks, ns = static_cast<Int>(f.source.size());
   const V param{1, 1, loopWeight, 10000, 6, 0, 0, 0, 0, 0};
@@ -183,6 +199,7 @@ Figures runOnce(const Sheet& f, Int loopWeight, double budget) {
   if (budget >= 0) {
     ExactSettings settings;
     settings.seconds = budget;
+    settings.threads = threads;
     sequenceExact(nb, ns, f.source.data(), f.dest.data(), f.weight.data(), param.data(), nut, ut,
                   sd.data(), bd.data(), nwbnam, lwork, work.data(), lo, nb, order.data(),
                   map.data(), ngroup, bpos.data(), chan, diag, nwneed, settings, groups);
@@ -247,42 +264,83 @@ void writeSheet(const std::string& dir, const std::string& shape, const Sheet& f
 }  // namespace
 }  // namespace floseq
 
+namespace {
+
+using namespace floseq;
+
+void printHead() {
+  std::printf("%-8s %5s %5s %2s %4s %6s %9s %9s %11s %11s %11s %7s %7s %8s\n", "shape", "NB",
+              "NS", "LW", "seed", "groups", "search s", "exact s", "search w", "exact w", "bound",
+              "gap %", "optimal", "peak MiB");
+}
+
+// Runs SHAPE and prints its line; returns the gap in percent.
+double runShape(const std::string& shape, Int n, Int lw, Int seed, Int streams, double budget,
+                const std::string& dir) {
+  const Sheet f = makeShape(shape, n, seed, streams);
+  if (!dir.empty()) writeSheet(dir, shape, f, lw);
+  const Figures search = inChild(f, lw, -1);
+  // With no time the exact run keeps the search's tears: their weight.
+  const Figures searched = inChild(f, lw, 0);
+  const Figures exact = inChild(f, lw, budget);
+  const double gap = exact.weight > 0 ? 100.0 * static_cast<double>(exact.weight - exact.bound) /
+                                            static_cast<double>(exact.weight)
+                                      : 0.0;
+  std::printf(
+      "%-8s %5lld %5zu %2lld %4lld %6lld %9.3f %9.3f %11s %11lld %11lld %7.2f %3lld/%-3lld "
+      "%8.1f\n",
+      shape.c_str(), static_cast<long long>(n), f.source.size(), static_cast<long long>(lw),
+      static_cast<long long>(seed), static_cast<long long>(exact.groups), search.seconds,
+      exact.seconds, std::to_string(searched.weight).c_str(),
+      static_cast<long long>(exact.weight), static_cast<long long>(exact.bound), gap,
+      static_cast<long long>(exact.optimal), static_cast<long long>(exact.groups),
+      static_cast<double>(exact.peakKiB) / 1024.0);
+  std::fflush(stdout);
+  return gap;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace floseq;
   std::string dir;
+  double budget = -1;
+  bool hard = false;
   int a = 1;
-  if (a + 1 < argc && std::strcmp(argv[a], "--write") == 0) dir = argv[a + 1], a += 2;
+  for (bool more = true; more;) {
+    more = false;
+    if (a + 1 < argc && std::strcmp(argv[a], "--write") == 0) {
+      dir = argv[a + 1], a += 2, more = true;
+    } else if (a + 1 < argc && std::strcmp(argv[a], "--budget") == 0) {
+      budget = std::atof(argv[a + 1]), a += 2, more = true;
+    } else if (a + 1 < argc && std::strcmp(argv[a], "--threads") == 0) {
+      threads = std::atoll(argv[a + 1]), a += 2, more = true;
+    } else if (a < argc && std::strcmp(argv[a], "--hard") == 0) {
+      hard = true, a += 1, more = true;
+    }
+  }
+  printHead();
+  if (hard) {
+    const double b = budget >= 0 ? budget : ExactSettings{}.seconds;
+    runShape("random", 1000, 0, 1, 0, b, dir);
+    std::vector<double> gaps;
+    for (Int seed = 1; seed <= 6; ++seed) gaps.push_back(runShape("random", 2000, 0, seed, 0, b, dir));
+    runShape("dense", 64, 0, 0, 0, b, dir);
+    for (const char* shape : {"ring", "ladder", "process"}) runShape(shape, 2000, 0, 0, 0, b, dir);
+    std::sort(gaps.begin(), gaps.end());
+    std::printf("random 2000/4000 seeds 1-6: median gap %.2f %%, largest %.2f %%\n",
+                (gaps[2] + gaps[3]) / 2, gaps[5]);
+    return 0;
+  }
   std::vector<std::string> shapes{"process", "ring", "random", "ladder"};
   std::vector<Int> sizes{50, 200, 1000, 2000}, loopWeights{1, 0};
   if (a < argc) shapes = {argv[a++]};
   if (a < argc) sizes = {std::atoll(argv[a++])};
   if (a < argc) loopWeights = {std::atoll(argv[a++])};
   const Int seed = a < argc ? std::atoll(argv[a++]) : 0;
-  std::printf("%-8s %5s %5s %2s %6s %9s %9s %11s %11s %11s %7s %7s %8s\n", "shape", "NB", "NS",
-              "LW", "groups", "search s", "exact s", "search w", "exact w", "bound", "gap %",
-              "optimal", "peak MiB");
+  const Int streams = a < argc ? std::atoll(argv[a++]) : 0;
   for (const std::string& shape : shapes) {
     for (const Int n : sizes) {
-      for (const Int lw : loopWeights) {
-        const Sheet f = makeShape(shape, n, seed);
-        if (!dir.empty()) writeSheet(dir, shape, f, lw);
-        const Figures search = inChild(f, lw, -1);
-        // With no time the exact run keeps the search's tears: their weight.
-        const Figures searched = inChild(f, lw, 0);
-        const Figures exact = inChild(f, lw, 60);
-        const double gap = exact.weight > 0
-                               ? 100.0 * static_cast<double>(exact.weight - exact.bound) /
-                                     static_cast<double>(exact.weight)
-                               : 0.0;
-        std::printf(
-            "%-8s %5lld %5zu %2lld %6lld %9.3f %9.3f %11s %11lld %11lld %7.2f %3lld/%-3lld %8.1f\n",
-            shape.c_str(), static_cast<long long>(n), f.source.size(), static_cast<long long>(lw),
-            static_cast<long long>(exact.groups), search.seconds, exact.seconds,
-            std::to_string(searched.weight).c_str(), static_cast<long long>(exact.weight),
-            static_cast<long long>(exact.bound), gap, static_cast<long long>(exact.optimal),
-            static_cast<long long>(exact.groups), static_cast<double>(exact.peakKiB) / 1024.0);
-        std::fflush(stdout);
-      }
+      for (const Int lw : loopWeights) runShape(shape, n, lw, seed, streams, budget >= 0 ? budget : 60, dir);
     }
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "exact/exact_tears.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -21,6 +23,13 @@ Deadline deadlineAfter(Deadline now, double seconds) {
   const double most = 1.0e9;  // about 30 years
   return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                    std::chrono::duration<double>(seconds < most ? seconds : most));
+}
+
+// SECONDS in tenths, cut down (a proof of milliseconds shows 0.0).
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", std::floor(seconds * 10) / 10);
+  return text;
 }
 
 }  // namespace
@@ -87,7 +96,9 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
 
   // The budget is spent by the proofs alone, range after range.
   const auto start = std::chrono::steady_clock::now();
-  const TearProof proof = minimumTears(graph, searched, deadlineAfter(start, left_));
+  ProofSettings how;
+  how.threads = settings_.threads > 1 ? settings_.threads : 1;
+  const TearProof proof = minimumTears(graph, searched, deadlineAfter(start, left_), how);
   left_ -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (left_ < 0) left_ = 0;
   if (!proof.failure.empty()) {
@@ -156,6 +167,16 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
     l.text("  WEIGHT").num(rangeWeight, 14).text("  BOUND").num(rangeBound, 14);
     writeLine(dg, "");
     l.writeTo(dg);
+    // The rounds of the proof, piece by piece: the loops each added to the
+    // piece's pool, the bound and the best tears of the piece so far.
+    for (const ProofRound& r : proof.trace) {
+      Line t;
+      t.blanks(8).text(r.stage).blanks(5 - static_cast<int>(std::strlen(r.stage)));
+      t.text("PIECE").num(r.piece, 5).text("  ADDED").num(r.added, 7).text("  LOOPS").num(r.loops, 8);
+      t.text("  BOUND").num(r.bound, 12).text("  INCUMBENT").num(r.incumbent, 12);
+      t.text("  SECONDS ").text(secondsText(r.seconds));
+      t.writeTo(dg);
+    }
   }
   if (changed && settings_.diag >= 1 && settings_.SDNAME != nullptr &&
       settings_.BDNAME != nullptr) {

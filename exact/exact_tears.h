@@ -39,6 +39,7 @@ struct ExactGroup {
 // Settings of exact mode.
 struct ExactSettings {
   double seconds = 10.0;  // time budget of the proofs, summed over the run, >= 0
+  Int threads = 1;        // threads of one proof (TEARTHREADS), >= 1
   // Traces: with DIAG >= 1 a trace "EXACT TEARS" of every range whose order
   // changed; with DIAG >= 7 also one line per range with its figures.  A
   // solver failure is written at every DIAG level.  The names are those of

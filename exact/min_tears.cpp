@@ -4,17 +4,20 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <set>
+#include <string>
 
 #include "core/stop.h"
 #include "exact/cbc_library.h"
+#include "exact/loop_pool.h"
+#include "exact/separated_bound.h"
 #include "exact/solver_turn.h"
+#include "exact/tear_reduction.h"
 
 namespace floseq {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Loop = std::vector<Int>;  // stream numbers of one loop, ascending
+using Pool = LoopPool;
 
 // The streams of a graph that join two different blocks, as out- and
 // in-lists per block.
@@ -157,21 +160,6 @@ class Walker {
   Int now_ = 0;
 };
 
-// The pool of loops, each kept once.
-class Pool {
- public:
-  bool add(Loop loop) {
-    if (!seen_.insert(loop).second) return false;
-    loops_.push_back(std::move(loop));
-    return true;
-  }
-  const std::vector<Loop>& loops() const { return loops_; }
-
- private:
-  std::set<Loop> seen_;
-  std::vector<Loop> loops_;
-};
-
 // Adds to POOL, for every block that lies on a loop of the graph without
 // REMOVED, the shortest loops through it that end with each of its
 // in-streams. Returns the number of loops added.
@@ -299,6 +287,18 @@ Int wholeBound(double v) {
   return t < 0 ? 0 : static_cast<Int>(t);
 }
 
+// Sets up the solver of MODEL for the covering program: its cuts on, the
+// weights whole numbers, THREADS threads.
+void setUpForCovering(const CbcLibrary& lib, Cbc_Model* model, Int threads) {
+  lib.setParameter(model, "cuts", "on");
+  if (threads > 1) lib.setParameter(model, "threads", std::to_string(threads).c_str());
+}
+
+// minimumTears without the reductions: GRAPH is proven as a whole, PIECE
+// numbers it in the trace, whose times count from BEGAN.
+TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Deadline deadline,
+                     const ProofSettings& settings, Int piece, Deadline began);
+
 }  // namespace
 
 bool leavesNoLoop(const TearGraph& g, const std::vector<char>& removed) {
@@ -315,7 +315,61 @@ bool leavesNoLoop(const TearGraph& g, const std::vector<char>& removed) {
 }
 
 TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, Deadline deadline,
-                       bool packing) {
+                       const ProofSettings& settings) {
+  const Deadline began = Clock::now();
+  if (!settings.reduce) return proveGraph(g, incumbent, deadline, settings, 1, began);
+  const Int m = g.streams();
+  const bool given = static_cast<Int>(incumbent.size()) == m && leavesNoLoop(g, incumbent);
+  const TearReduction reduction(g);
+  const std::vector<TearGraph>& pieces = reduction.pieces();
+  const std::vector<std::vector<char>> starts =
+      given ? reduction.onPieces(incumbent) : std::vector<std::vector<char>>(pieces.size());
+  TearProof proof;
+  proof.pieces = static_cast<Int>(pieces.size());
+  std::vector<char> tear(static_cast<std::size_t>(m), 0);
+  reduction.expandForced(tear);
+  Int bound = reduction.forced();
+  bool proven = true;
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    TearProof part = proveGraph(pieces[p], starts[p], deadline, settings, static_cast<Int>(p) + 1,
+                                began);
+    bound += part.bound;
+    proven = proven && part.optimal;
+    proof.loops += part.loops;
+    proof.rounds += part.rounds;
+    proof.trace.insert(proof.trace.end(), part.trace.begin(), part.trace.end());
+    if (proof.failure.empty()) proof.failure = part.failure;
+    reduction.expand(static_cast<Int>(p), part.tear, tear);
+  }
+  if (!leavesNoLoop(g, tear)) {
+    // Never so by the reductions' rules; the proof without them stands in.
+    TearProof plain = proveGraph(g, incumbent, deadline, settings, 1, began);
+    if (plain.failure.empty()) plain.failure = "the tears of the pieces leave a loop";
+    return plain;
+  }
+  const Int weight = weightOf(g, tear);
+  const Int start = given ? weightOf(g, incumbent) : weight;
+  proof.bound = std::min(bound, weight);
+  proof.optimal = proven && proof.bound >= weight;
+  // With no time on entry the incumbent stays, whatever the pieces show.
+  proof.lighter = proof.optimal && weight < start && began < deadline;
+  if (given && !proof.lighter) {
+    proof.tear = incumbent;
+    proof.weight = start;
+    proof.bound = std::min(proof.bound, start);
+    proof.optimal = proof.optimal && proof.bound >= start;
+  } else {
+    proof.tear = std::move(tear);
+    proof.weight = weight;
+  }
+  return proof;
+}
+
+namespace {
+
+TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Deadline deadline,
+                     const ProofSettings& settings, Int piece, Deadline began) {
+  const bool packing = settings.packing;
   const Int m = g.streams();
   const Lists l = makeLists(g);
   Walker walker(g, l);
@@ -348,6 +402,21 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
     for (Int s = 0; s < m; ++s) zero[s] = r[s] <= 0 || g.source[s] == g.dest[s];
     putBackRedundant(g, zero, walker);
     if (weightOf(g, zero) < upper) best = zero, upper = weightOf(g, zero);
+  }
+  const auto note = [&](const char* stage, Int added) {
+    proof.trace.push_back({stage, piece, added, static_cast<Int>(pool.loops().size()),
+                           std::min(bound, upper), upper,
+                           std::chrono::duration<double>(Clock::now() - began).count()});
+  };
+  note("PACK", static_cast<Int>(pool.loops().size()));
+
+  // The linear bound, its loops separated, over half the time left at most.
+  if (settings.linear && bound < upper && Clock::now() < deadline) {
+    const Deadline now = Clock::now();
+    const Deadline half = now + (deadline - now) / 2;
+    const Int linear = separatedBound(g, pool, upper - forced, half, piece, began, proof.trace,
+                                      proof.failure);
+    bound = std::max(bound, forced + linear);
   }
 
   // Cycle generation: one column per stream joining two blocks, one row per
@@ -409,10 +478,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
     lib->setParameter(cbc.model, "timeMode", "elapsed");
     lib->setMaximumSeconds(cbc.model, time);
     lib->setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
-    // The rows are already plain covering rows: preprocessing them costs
-    // time and memory (a fifth of both on a 2000-block group) and gains
-    // nothing measurable.
-    lib->setParameter(cbc.model, "preprocess", "off");
+    setUpForCovering(*lib, cbc.model, settings.threads);
     if (!turn.solve(*lib, cbc.model)) break;
     ++proof.rounds;
     const int status = lib->status(cbc.model);
@@ -421,6 +487,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
       break;
     }
     const bool finished = status == 0 && lib->isProvenOptimal(cbc.model);
+    const Int poolSize = static_cast<Int>(pool.loops().size());
     const double* x = lib->bestSolution(cbc.model);
     Int poolBound = wholeBound(lib->getBestPossibleObjValue(cbc.model));
     if (finished && x != nullptr) {
@@ -429,6 +496,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
     bound = std::max(bound, forced + poolBound);
     if (!finished || x == nullptr) {
       if (status == 0 && x == nullptr) proof.failure = "the solver found no solution";
+      note("MIP", 0);
       break;
     }
     std::vector<char> tear(static_cast<std::size_t>(m), 0);
@@ -439,6 +507,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
       const Int w = weightOf(g, tear);
       if (w < upper) best = tear, upper = w;
       bound = std::max(bound, std::min(w, upper));
+      note("MIP", 0);
       break;
     }
     // Grow the pool with the loops the solution leaves; a tear set built on
@@ -449,6 +518,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
     }
     std::vector<char> completed = completeTears(g, l, tear, walker, pool);
     if (weightOf(g, completed) < upper) best = completed, upper = weightOf(g, completed);
+    note("MIP", static_cast<Int>(pool.loops().size()) - poolSize);
   }
 
   proof.bound = std::min(bound, upper);
@@ -458,7 +528,10 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
   proof.tear = best;
   proof.weight = upper;
   proof.loops = static_cast<Int>(pool.loops().size());
+  proof.pieces = 1;
   return proof;
 }
+
+}  // namespace
 
 }  // namespace floseq

@@ -32,6 +32,17 @@ struct TearGraph {
   Int streams() const { return static_cast<Int>(source.size()); }
 };
 
+// One round of a proof, for the diagnostics trace.
+struct ProofRound {
+  const char* stage = "";  // "PACK", "LP" or "MIP"
+  Int piece = 0;           // the piece, from 1
+  Int added = 0;           // loops added to the piece's pool by the round
+  Int loops = 0;           // loops in the piece's pool after it
+  Int bound = 0;           // bound of the piece proven so far
+  Int incumbent = 0;       // weight of the piece's best tear set so far
+  double seconds = 0;      // time since the proof began
+};
+
 // What minimumTears found.
 struct TearProof {
   std::vector<char> tear;  // per stream: 1 when torn; always a tear set
@@ -41,7 +52,20 @@ struct TearProof {
   bool lighter = false;    // TEAR is proven optimal and lighter than the incumbent
   Int loops = 0;           // loops in the pool at the end
   Int rounds = 0;          // times the 0/1 program was solved
+  Int pieces = 0;          // pieces the range was split into
   std::string failure;     // empty, or what went wrong in the solver
+  std::vector<ProofRound> trace;  // the rounds, in order
+};
+
+// How minimumTears proves.
+struct ProofSettings {
+  // true: the packing of loops gives the first bound and a tear set (most
+  // small groups are proven by it alone); false: only the 0/1 program
+  // proves (for tests and measurements).
+  bool packing = true;
+  bool linear = true;  // the linear bound with separated loops before the program
+  bool reduce = true;  // the reductions and the split into pieces first
+  Int threads = 1;     // threads of one solve of the 0/1 program, >= 1
 };
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -70,12 +94,9 @@ using Deadline = std::chrono::steady_clock::time_point;
 // over the pool, rounded up to a whole number.  With an empty INCUMBENT,
 // TEAR is the best set found.  Never throws for a solver failure: FAILURE
 // then says what happened and BOUND keeps what was proven before it.
-//   PACKING   (in)  true: the packing of loops gives the first bound and a
-//                   tear set (most small groups are proven by it alone);
-//                   false: only the 0/1 program proves (for tests and
-//                   measurements).
+//   SETTINGS  (in)  How to prove.
 TearProof minimumTears(const TearGraph& graph, const std::vector<char>& incumbent,
-                       Deadline deadline, bool packing = true);
+                       Deadline deadline, const ProofSettings& settings = {});
 
 // Whether GRAPH without the streams flagged in REMOVED has no loop.
 bool leavesNoLoop(const TearGraph& graph, const std::vector<char>& removed);

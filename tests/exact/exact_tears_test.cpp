@@ -135,7 +135,7 @@ TEST(MinimumTears, TheProgramAloneMatchesBruteForce) {
     const TearGraph g = randomGraph(rng);
     const Int best = bruteForce(g);
     const std::vector<char> incumbent = round % 2 ? randomOrderTears(g, rng) : std::vector<char>{};
-    const TearProof p = minimumTears(g, incumbent, later(30), false);
+    const TearProof p = minimumTears(g, incumbent, later(30), ProofSettings{.packing = false, .linear = false, .reduce = false});
     ASSERT_TRUE(p.failure.empty()) << p.failure;
     ASSERT_TRUE(p.optimal);
     ASSERT_EQ(p.weight, best) << "round " << round;
