@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "core/stop.h"
 #include "exact/cbc_library.h"
+#include "exact/improve_tears.h"
 #include "exact/loop_pool.h"
 #include "exact/separated_bound.h"
 #include "exact/solver_turn.h"
@@ -291,7 +294,22 @@ Int wholeBound(double v) {
 // weights whole numbers, THREADS threads.
 void setUpForCovering(const CbcLibrary& lib, Cbc_Model* model, Int threads) {
   lib.setParameter(model, "cuts", "on");
+  // Its heuristics overrun the time limit by seconds on large pools, and
+  // find no better sets there than the exchanges do.
+  lib.setParameter(model, "heuristicsOnOff", "off");
   if (threads > 1) lib.setParameter(model, "threads", std::to_string(threads).c_str());
+  if (const char* e = std::getenv("FLOSEQ_CBC_TRY")) {  // TEMPORARY experiment
+    std::string all(e);
+    std::size_t at = 0;
+    while (at < all.size()) {
+      std::size_t comma = all.find(',', at);
+      if (comma == std::string::npos) comma = all.size();
+      const std::string kv = all.substr(at, comma - at);
+      const std::size_t eq = kv.find('=');
+      if (eq != std::string::npos) lib.setParameter(model, kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str());
+      at = comma + 1;
+    }
+  }
 }
 
 // minimumTears without the reductions: GRAPH is proven as a whole, PIECE
@@ -352,7 +370,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
   proof.bound = std::min(bound, weight);
   proof.optimal = proven && proof.bound >= weight;
   // With no time on entry the incumbent stays, whatever the pieces show.
-  proof.lighter = proof.optimal && weight < start && began < deadline;
+  proof.lighter = weight < start && began < deadline;
   if (given && !proof.lighter) {
     proof.tear = incumbent;
     proof.weight = start;
@@ -388,6 +406,14 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
   std::vector<char> best = given ? incumbent : completeTears(g, l, none, walker, pool);
   Int upper = weightOf(g, best);
   const Int start = upper;
+  // Every candidate is improved by exchanges while there is time.
+  const auto offer = [&](std::vector<char> tear) {
+    if (Clock::now() >= deadline) return;
+    improveTears(g, tear, deadline);
+    const Int w = weightOf(g, tear);
+    if (w < upper) best = std::move(tear), upper = w;
+  };
+  offer(best);
 
   // Seed the pool with a short loop through every stream, and pack them.
   addShortLoops(g, l, none, walker, pool);
@@ -402,6 +428,7 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     for (Int s = 0; s < m; ++s) zero[s] = r[s] <= 0 || g.source[s] == g.dest[s];
     putBackRedundant(g, zero, walker);
     if (weightOf(g, zero) < upper) best = zero, upper = weightOf(g, zero);
+    offer(zero);
   }
   const auto note = [&](const char* stage, Int added) {
     proof.trace.push_back({stage, piece, added, static_cast<Int>(pool.loops().size()),
@@ -414,9 +441,32 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
   if (settings.linear && bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     const Deadline half = now + (deadline - now) / 2;
+    std::vector<double> x;
     const Int linear = separatedBound(g, pool, upper - forced, half, piece, began, proof.trace,
-                                      proof.failure);
+                                      proof.failure, x);
     bound = std::max(bound, forced + linear);
+    // Tear sets rounded from the relaxation's values.
+    if (bound < upper) {
+      for (const double cut : {0.5, 0.3, 0.7, 0.9, 0.99}) {
+        std::vector<char> some(static_cast<std::size_t>(m), 0);
+        for (Int s = 0; s < m; ++s) some[s] = x[s] >= cut;
+        std::vector<char> rounded = completeTears(g, l, some, walker, pool);
+        const Int w0 = weightOf(g, rounded);
+        offer(rounded);
+        if (std::getenv("FLOSEQ_DEBUG")) std::fprintf(stderr, "round %.2f -> %lld (upper %lld)\n", cut, (long long)w0, (long long)upper);
+      }
+      note("ROUND", 0);
+    }
+  }
+
+  // A search for lighter sets by exchanges from the best so far, over a
+  // third of the time left, when the bounds leave a gap.
+  if (bound < upper && Clock::now() < deadline) {
+    const Deadline now = Clock::now();
+    std::vector<char> tear(best);
+    exploreTears(g, tear, now + (deadline - now) / 3, static_cast<std::uint64_t>(piece));
+    if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
+    note("SWAP", 0);
   }
 
   // Cycle generation: one column per stream joining two blocks, one row per
@@ -476,7 +526,10 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     lib->setMIPStartI(cbc.model, ncol, cols.data(), startValue.data());
     lib->setLogLevel(cbc.model, 0);
     lib->setParameter(cbc.model, "timeMode", "elapsed");
-    lib->setMaximumSeconds(cbc.model, time);
+    // The solve gets a slice of the time left, so that the loops its best
+    // solution leaves join the pool while time remains.
+    const double slice = std::min(time, std::max(2.0, time / 2));
+    lib->setMaximumSeconds(cbc.model, slice);
     lib->setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
     setUpForCovering(*lib, cbc.model, settings.threads);
     if (!turn.solve(*lib, cbc.model)) break;
@@ -494,8 +547,8 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
       poolBound = std::max(poolBound, wholeBound(lib->getObjValue(cbc.model)));
     }
     bound = std::max(bound, forced + poolBound);
-    if (!finished || x == nullptr) {
-      if (status == 0 && x == nullptr) proof.failure = "the solver found no solution";
+    if (x == nullptr) {
+      if (status == 0) proof.failure = "the solver found no solution";
       note("MIP", 0);
       break;
     }
@@ -503,12 +556,15 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     for (int c = 0; c < ncol; ++c) tear[streamOf[c]] = x[c] > 0.5;
     for (Int s = 0; s < m; ++s) tear[s] = tear[s] || g.source[s] == g.dest[s];
     if (leavesNoLoop(g, tear)) {
-      // A solution of the relaxed program that breaks every loop: optimal.
+      // A solution of the relaxed program that breaks every loop: optimal
+      // when the solve finished, a candidate when its slice ran out.
       const Int w = weightOf(g, tear);
       if (w < upper) best = tear, upper = w;
-      bound = std::max(bound, std::min(w, upper));
+      if (finished) bound = std::max(bound, std::min(w, upper));
+      offer(std::move(tear));
       note("MIP", 0);
-      break;
+      if (finished) break;
+      continue;
     }
     // Grow the pool with the loops the solution leaves; a tear set built on
     // it may beat the incumbent.
@@ -518,12 +574,13 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     }
     std::vector<char> completed = completeTears(g, l, tear, walker, pool);
     if (weightOf(g, completed) < upper) best = completed, upper = weightOf(g, completed);
+    offer(std::move(completed));
     note("MIP", static_cast<Int>(pool.loops().size()) - poolSize);
   }
 
   proof.bound = std::min(bound, upper);
   proof.optimal = proof.bound >= upper;
-  proof.lighter = proof.optimal && upper < start;
+  proof.lighter = upper < start;
   if (given && !proof.lighter) best = incumbent, upper = start;
   proof.tear = best;
   proof.weight = upper;

@@ -106,8 +106,10 @@ class Separator {
 }  // namespace
 
 Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadline, Int piece,
-                   Deadline start, std::vector<ProofRound>& trace, std::string& failure) {
+                   Deadline start, std::vector<ProofRound>& trace, std::string& failure,
+                   std::vector<double>& x) {
   const Int m = g.streams();
+  x.assign(static_cast<std::size_t>(m), 0.0);
   std::vector<Int> colOf(static_cast<std::size_t>(m), -1), streamOf;
   for (Int s = 0; s < m; ++s) {
     if (g.source[s] == g.dest[s]) continue;
@@ -142,7 +144,6 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
   Int best = 0;
   double lastValue = -1;
   int smallGains = 0;
-  std::vector<double> x(static_cast<std::size_t>(m), 0.0);
   const auto secondsSince = [](Deadline t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
   };

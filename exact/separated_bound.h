@@ -32,6 +32,9 @@ namespace floseq {
 //   START    (in)     When the proof began, for TRACE.
 //   TRACE    (in/out) One round added per solve.
 //   FAILURE  (out)    Empty, or what went wrong in the solver.
+//   VALUES   (out)    Per stream of GRAPH: its value in the last solution
+//                     (0 for streams from a block to itself, all 0 when
+//                     nothing was solved).
 //
 // Returns the best lower bound proven on the weight of the tear sets of the
 // streams joining two blocks: from the solver's row prices y >= 0 (any
@@ -40,6 +43,6 @@ namespace floseq {
 // a whole number with room for rounding; 0 when nothing was proven.
 Int separatedBound(const TearGraph& graph, LoopPool& pool, Int upper, Deadline deadline,
                    Int piece, Deadline start, std::vector<ProofRound>& trace,
-                   std::string& failure);
+                   std::string& failure, std::vector<double>& values);
 
 }  // namespace floseq

@@ -1,0 +1,259 @@
+#include "exact/improve_tears.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <random>
+
+namespace floseq {
+
+namespace {
+
+// Augmenting paths (Dinic) over the streams not torn, between the blocks
+// reached from the start and reaching the end of one exchange.
+class CutFinder {
+ public:
+  explicit CutFinder(const TearGraph& g) : g_(g) {
+    const Int n = g.blocks, m = g.streams();
+    outFirst_.assign(static_cast<std::size_t>(n + 1), 0);
+    inFirst_.assign(static_cast<std::size_t>(n + 1), 0);
+    for (Int s = 0; s < m; ++s) ++outFirst_[g.source[s] + 1], ++inFirst_[g.dest[s] + 1];
+    for (Int b = 0; b < n; ++b) outFirst_[b + 1] += outFirst_[b], inFirst_[b + 1] += inFirst_[b];
+    out_.resize(static_cast<std::size_t>(m));
+    in_.resize(static_cast<std::size_t>(m));
+    std::vector<Int> o(outFirst_.begin(), outFirst_.end() - 1), i(inFirst_.begin(), inFirst_.end() - 1);
+    for (Int s = 0; s < m; ++s) out_[o[g.source[s]]++] = s, in_[i[g.dest[s]]++] = s;
+    mark_.assign(static_cast<std::size_t>(n), 0);
+    level_.assign(static_cast<std::size_t>(n), -1);
+    next_.assign(static_cast<std::size_t>(n), 0);
+    flow_.assign(static_cast<std::size_t>(m), 0);
+  }
+
+  // The lightest set of streams not in TEAR that cuts every path from FROM
+  // to TO, into CUT, when it weighs less than LIMIT; returns its weight, or
+  // LIMIT when no such set exists.
+  Int cut(Int from, Int to, const std::vector<char>& tear, Int limit, std::vector<Int>& cut) {
+    cut.clear();
+    // The blocks between: reached from FROM (marked 4r+1), and of those the
+    // ones reaching TO (4r+3), r counting the calls.
+    ++round_;
+    between(from, tear, true);
+    if (!(mark_[to] == round_ * 4 + 1)) return 0;  // no path: nothing to cut
+    between(to, tear, false);
+    used_.clear();
+    for (const Int b : seen_) {
+      if (mark_[b] != round_ * 4 + 3) continue;
+      for (Int k = outFirst_[b]; k < outFirst_[b + 1]; ++k) {
+        const Int s = out_[k];
+        if (!tear[s] && mark_[g_.dest[s]] == round_ * 4 + 3) used_.push_back(s), flow_[s] = 0;
+      }
+    }
+    inside_ = round_ * 4 + 3;
+    Int total = 0;
+    while (total < limit && levels(from, to, tear)) {
+      for (const Int b : seen_) next_[b] = 0;
+      for (;;) {
+        const Int f = push(from, to, limit - total, tear);
+        if (f == 0) break;
+        total += f;
+        if (total >= limit) break;
+      }
+    }
+    if (total >= limit) return limit;
+    // The cut: streams from the blocks still reached to those not.
+    levels(from, to, tear);
+    for (const Int s : used_) {
+      if (level_[g_.source[s]] >= 0 && level_[g_.dest[s]] < 0) cut.push_back(s);
+    }
+    return total;
+  }
+
+ private:
+  // Marks the blocks reached from B forward (FORWARD) or reaching it.
+  void between(Int b, const std::vector<char>& tear, bool forward) {
+    if (forward) seen_.clear();
+    auto visit = [&](Int w) {
+      if (forward) {
+        if (mark_[w] == round_ * 4 + 1) return;
+        mark_[w] = round_ * 4 + 1;
+        seen_.push_back(w);
+        stack_.push_back(w);
+      } else {
+        if (mark_[w] != round_ * 4 + 1) return;  // only those reached forward
+        mark_[w] = round_ * 4 + 3;
+        stack_.push_back(w);
+      }
+    };
+    stack_.clear();
+    visit(b);
+    while (!stack_.empty()) {
+      const Int v = stack_.back();
+      stack_.pop_back();
+      if (forward) {
+        for (Int k = outFirst_[v]; k < outFirst_[v + 1]; ++k) {
+          if (!tear[out_[k]]) visit(g_.dest[out_[k]]);
+        }
+      } else {
+        for (Int k = inFirst_[v]; k < inFirst_[v + 1]; ++k) {
+          if (!tear[in_[k]]) visit(g_.source[in_[k]]);
+        }
+      }
+    }
+  }
+
+  Int residual(Int s, bool forward) const {
+    return forward ? g_.weight[s] - flow_[s] : flow_[s];
+  }
+  bool usable(Int s, const std::vector<char>& tear) const {
+    return !tear[s] && mark_[g_.source[s]] == inside_ && mark_[g_.dest[s]] == inside_;
+  }
+
+  bool levels(Int from, Int to, const std::vector<char>& tear) {
+    for (const Int b : seen_) level_[b] = -1;
+    queue_.assign(1, from);
+    level_[from] = 0;
+    for (std::size_t h = 0; h < queue_.size(); ++h) {
+      const Int v = queue_[h];
+      for (Int k = outFirst_[v]; k < outFirst_[v + 1]; ++k) {
+        const Int s = out_[k], w = g_.dest[s];
+        if (usable(s, tear) && level_[w] < 0 && residual(s, true) > 0) {
+          level_[w] = level_[v] + 1, queue_.push_back(w);
+        }
+      }
+      for (Int k = inFirst_[v]; k < inFirst_[v + 1]; ++k) {
+        const Int s = in_[k], w = g_.source[s];
+        if (usable(s, tear) && level_[w] < 0 && residual(s, false) > 0) {
+          level_[w] = level_[v] + 1, queue_.push_back(w);
+        }
+      }
+    }
+    return level_[to] >= 0;
+  }
+
+  // One blocking-flow path from FROM, iteratively; returns the flow pushed.
+  Int push(Int from, Int to, Int most, const std::vector<char>& tear) {
+    path_.clear();
+    Int v = from;
+    for (;;) {
+      if (v == to) {
+        Int f = most;
+        for (const auto& [s, fwd] : path_) f = std::min(f, residual(s, fwd));
+        for (const auto& [s, fwd] : path_) flow_[s] += fwd ? f : -f;
+        return f;
+      }
+      bool moved = false;
+      const Int outs = outFirst_[v + 1] - outFirst_[v], ins = inFirst_[v + 1] - inFirst_[v];
+      while (next_[v] < outs + ins) {
+        const bool fwd = next_[v] < outs;
+        const Int s = fwd ? out_[outFirst_[v] + next_[v]] : in_[inFirst_[v] + next_[v] - outs];
+        const Int w = fwd ? g_.dest[s] : g_.source[s];
+        if (usable(s, tear) && level_[w] == level_[v] + 1 && residual(s, fwd) > 0) {
+          path_.push_back({s, fwd});
+          v = w;
+          moved = true;
+          break;
+        }
+        ++next_[v];
+      }
+      if (moved) continue;
+      if (path_.empty()) return 0;
+      level_[v] = -1;  // a dead end
+      const auto [s, fwd] = path_.back();
+      path_.pop_back();
+      v = fwd ? g_.source[s] : g_.dest[s];
+      ++next_[v];
+    }
+  }
+
+  const TearGraph& g_;
+  std::vector<Int> outFirst_, out_, inFirst_, in_, mark_, level_, next_, flow_;
+  std::vector<Int> seen_, stack_, queue_, used_;
+  std::vector<std::pair<Int, bool>> path_;
+  Int round_ = 0, inside_ = 0;
+};
+
+// improveTears with FINDER, made for G.
+Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear,
+                Deadline deadline);
+
+}  // namespace
+
+Int improveTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline) {
+  CutFinder finder(g);
+  return improveWith(g, finder, tear, deadline);
+}
+
+Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
+                 std::uint64_t seed) {
+  CutFinder finder(g);
+  std::mt19937_64 rng(seed);
+  const auto weightOf = [&](const std::vector<char>& t) {
+    Int w = 0;
+    for (Int s = 0; s < g.streams(); ++s) w += t[s] ? g.weight[s] : 0;
+    return w;
+  };
+  Int total = 0;
+  for (Int s = 0; s < g.streams(); ++s) total += g.weight[s];
+  const Int start = weightOf(tear);
+  Int best = start;
+  std::vector<Int> cut, torn;
+  // It gives up after as many trials in a row without a lighter set as
+  // the set has torn streams (and 20 at least).
+  std::size_t idle = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::vector<char> trial(tear);
+    torn.clear();
+    for (Int s = 0; s < g.streams(); ++s) {
+      if (trial[s] && g.source[s] != g.dest[s]) torn.push_back(s);
+    }
+    if (torn.empty() || idle >= std::max<std::size_t>(20, torn.size())) break;
+    const int kicks = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < kicks; ++k) {
+      const Int s = torn[rng() % torn.size()];
+      if (!trial[s]) continue;
+      finder.cut(g.dest[s], g.source[s], trial, total + 1, cut);
+      trial[s] = 0;
+      for (const Int c : cut) trial[c] = 1;
+    }
+    improveWith(g, finder, trial, deadline);
+    const Int w = weightOf(trial);
+    idle = w < best ? 0 : idle + 1;
+    if (w <= best) {
+      best = w;
+      tear = std::move(trial);
+    }
+  }
+  return start - best;
+}
+
+namespace {
+
+Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear,
+                Deadline deadline) {
+  Int gained = 0;
+  std::vector<Int> cut;
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<Int> torn;
+    for (Int s = 0; s < g.streams(); ++s) {
+      if (tear[s] && g.source[s] != g.dest[s] && g.weight[s] > 0) torn.push_back(s);
+    }
+    std::stable_sort(torn.begin(), torn.end(),
+                     [&](Int a, Int b) { return g.weight[a] > g.weight[b]; });
+    for (const Int s : torn) {
+      if (std::chrono::steady_clock::now() >= deadline) return gained;
+      if (!tear[s]) continue;
+      const Int w = finder.cut(g.dest[s], g.source[s], tear, g.weight[s], cut);
+      if (w >= g.weight[s]) continue;
+      tear[s] = 0;
+      for (const Int c : cut) tear[c] = 1;
+      gained += g.weight[s] - w;
+      again = true;
+    }
+  }
+  return gained;
+}
+
+}  // namespace
+
+}  // namespace floseq

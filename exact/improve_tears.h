@@ -1,0 +1,30 @@
+// Local improvement of a tear set by exchange: a torn stream s from u to v
+// is put back when the streams left cut every path from v to u for less
+// than s weighs; they are torn instead (a minimum cut, by augmenting
+// paths).  With s back, a loop must use s and so a path from v to u: the
+// cut breaks them all, and the set stays a tear set, lighter.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "exact/min_tears.h"
+
+namespace floseq {
+
+// Improves TEAR, a tear set of GRAPH (one flag per stream; in and out), by
+// exchanges until none gains or DEADLINE passes: torn streams are tried
+// heaviest first, pass after pass.  Streams from a block to itself stay
+// torn.  Returns the weight gained.
+Int improveTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline);
+
+// Looks for a lighter tear set than TEAR (a tear set of GRAPH, improved by
+// improveTears) until DEADLINE: again and again, from the lightest set so
+// far, a few torn streams drawn at random (by SEED) are exchanged for the
+// cut that replaces them, whatever it weighs, and the result is improved;
+// a lighter result is kept.  TEAR ends as the lightest set found.  Returns
+// the weight gained.
+Int exploreTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
+                 std::uint64_t seed);
+
+}  // namespace floseq
