@@ -1,5 +1,6 @@
 // sequence(): a network handed over as values, sequenced by the command
 // driver's engine call and report at its own size, its channels in memory.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -151,6 +152,7 @@ Result sequenceWith(const std::vector<Stream>& streams, const Options& options,
   st.IPARAM[4] = options.search;
   st.exactTears = options.exact;
   st.tearTime = options.exact_seconds;
+  st.tearThreads = std::clamp<std::int64_t>(options.exact_threads, 1, 64);
   st.caseFold = false;  // names as given
   if (set != nullptr) {
     st.tearSetMode = check ? RunState::TearSet::check : RunState::TearSet::force;

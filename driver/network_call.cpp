@@ -88,6 +88,7 @@ void callEngine(RunState& st) {
   if (st.exactTears) {
     ExactSettings settings;
     settings.seconds = st.tearTime > 0 ? st.tearTime : 0.0;
+    settings.threads = st.tearThreads;
     settings.diagChannel = st.diagChannel;
     settings.diag = st.DIAG;
     settings.SDNAME = st.SDNAME.data();

@@ -175,22 +175,33 @@ void nameCut(const RunState& st, const LineScan& ls) {
   if (ls.ntext > NAMLEN) reportWithLine(st, " Name longer than 64 characters is cut", ls);
 }
 
-// TEARTIME=seconds: read like DIAG=, but its messages are held back, since
-// without TEAR=EXACT the token means nothing and is passed over silently.
-// Nothing after the = is an invalid number too (it would turn the proofs
-// off unseen).
-void tearTimeToken(RunState& st, LineScan& ls) {
-  Int v = 0;
+// TEARTIME=seconds and TEARTHREADS=n, the number after KEY characters: read
+// like DIAG=, but their messages are held back, since without TEAR=EXACT
+// the token means nothing and is passed over silently.  Nothing after the =
+// is an invalid number too (it would turn the proofs off unseen).  Returns
+// whether VALUE was read.
+bool exactNumberToken(RunState& st, LineScan& ls, Int key, Int& value) {
   const auto hold = [&](const char* text) {
     st.tearTimeMessages.emplace_back(text);
     st.tearTimeMessages.emplace_back(ls.shown);
   };
-  if (ls.ntext <= 9 || !readNumber(ls.tok + 9, v)) {
+  if (ls.ntext <= key || !readNumber(ls.tok + key, value)) {
     hold(" Invalid number in OPTION line");
-    return;
+    return false;
   }
-  st.tearTime = static_cast<double>(v);
-  if (ls.ntext - 9 > 8) hold(" Number longer than 8 characters is cut");
+  if (ls.ntext - key > 8) hold(" Number longer than 8 characters is cut");
+  return true;
+}
+
+void tearTimeToken(RunState& st, LineScan& ls) {
+  Int v = 0;
+  if (exactNumberToken(st, ls, 9, v)) st.tearTime = static_cast<double>(v);
+}
+
+// TEARTHREADS=n: below 1 counts as 1, above 64 as 64.
+void tearThreadsToken(RunState& st, LineScan& ls) {
+  Int v = 0;
+  if (exactNumberToken(st, ls, 12, v)) st.tearThreads = v < 1 ? 1 : v > 64 ? 64 : v;
 }
 
 // At the end of the file, with TEAR=CHECK or TEAR=FORCE: the streams named on
@@ -252,6 +263,8 @@ void optionLine(RunState& st, LineScan& ls) {
       st.tearSetMode = RunState::TearSet::force;
     } else if (std::memcmp(ls.tok, "TEARTIME=", 9) == 0) {
       tearTimeToken(st, ls);
+    } else if (std::memcmp(ls.tok, "TEARTHREADS=", 12) == 0) {
+      tearThreadsToken(st, ls);
     }
   }
 }

@@ -68,6 +68,7 @@ struct RunState {
   };
   bool exactTears = false;
   double tearTime = 10;       // seconds of the proofs (TEARTIME=)
+  Int tearThreads = 1;        // threads of one proof, 1..64 (TEARTHREADS=)
   std::vector<std::string> tearTimeMessages;  // held back until exact tears are known
   std::vector<GroupGap> groupGaps;
   std::string noProofReason;  // why no proof was made, when a group has noProof

@@ -36,8 +36,7 @@ Loaded load() {
          find(h, "Clp_setMaximumSeconds", f.setMaximumSeconds, w) &&
          find(h, "Clp_initialSolve", f.initialSolve, w) && find(h, "Clp_dual", f.dual, w) &&
          find(h, "Clp_status", f.status, w) && find(h, "Clp_getColSolution", f.getColSolution, w) &&
-         find(h, "Clp_getRowPrice", f.getRowPrice, w) &&
-         find(h, "Clp_numberRows", f.numberRows, w);
+         find(h, "Clp_getRowPrice", f.getRowPrice, w) && find(h, "Clp_numberRows", f.numberRows, w);
   return l;
 }
 

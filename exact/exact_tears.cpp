@@ -171,8 +171,9 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
     // piece's pool, the bound and the best tears of the piece so far.
     for (const ProofRound& r : proof.trace) {
       Line t;
-      t.blanks(8).text(r.stage).blanks(5 - static_cast<int>(std::strlen(r.stage)));
-      t.text("PIECE").num(r.piece, 5).text("  ADDED").num(r.added, 7).text("  LOOPS").num(r.loops, 8);
+      t.blanks(8).text(r.stage).blanks(6 - static_cast<int>(std::strlen(r.stage)));
+      t.text("PIECE").num(r.piece, 5).text("  ADDED").num(r.added, 7);
+      t.text("  LOOPS").num(r.loops, 8);
       t.text("  BOUND").num(r.bound, 12).text("  INCUMBENT").num(r.incumbent, 12);
       t.text("  SECONDS ").text(secondsText(r.seconds));
       t.writeTo(dg);

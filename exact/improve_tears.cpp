@@ -21,7 +21,8 @@ class CutFinder {
     for (Int b = 0; b < n; ++b) outFirst_[b + 1] += outFirst_[b], inFirst_[b + 1] += inFirst_[b];
     out_.resize(static_cast<std::size_t>(m));
     in_.resize(static_cast<std::size_t>(m));
-    std::vector<Int> o(outFirst_.begin(), outFirst_.end() - 1), i(inFirst_.begin(), inFirst_.end() - 1);
+    std::vector<Int> o(outFirst_.begin(), outFirst_.end() - 1),
+        i(inFirst_.begin(), inFirst_.end() - 1);
     for (Int s = 0; s < m; ++s) out_[o[g.source[s]]++] = s, in_[i[g.dest[s]]++] = s;
     mark_.assign(static_cast<std::size_t>(n), 0);
     level_.assign(static_cast<std::size_t>(n), -1);
@@ -101,9 +102,7 @@ class CutFinder {
     }
   }
 
-  Int residual(Int s, bool forward) const {
-    return forward ? g_.weight[s] - flow_[s] : flow_[s];
-  }
+  Int residual(Int s, bool forward) const { return forward ? g_.weight[s] - flow_[s] : flow_[s]; }
   bool usable(Int s, const std::vector<char>& tear) const {
     return !tear[s] && mark_[g_.source[s]] == inside_ && mark_[g_.dest[s]] == inside_;
   }
@@ -173,8 +172,7 @@ class CutFinder {
 };
 
 // improveTears with FINDER, made for G.
-Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear,
-                Deadline deadline);
+Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear, Deadline deadline);
 
 }  // namespace
 
@@ -228,8 +226,7 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
 
 namespace {
 
-Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear,
-                Deadline deadline) {
+Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear, Deadline deadline) {
   Int gained = 0;
   std::vector<Int> cut;
   for (bool again = true; again;) {

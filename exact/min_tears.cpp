@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -298,18 +296,6 @@ void setUpForCovering(const CbcLibrary& lib, Cbc_Model* model, Int threads) {
   // find no better sets there than the exchanges do.
   lib.setParameter(model, "heuristicsOnOff", "off");
   if (threads > 1) lib.setParameter(model, "threads", std::to_string(threads).c_str());
-  if (const char* e = std::getenv("FLOSEQ_CBC_TRY")) {  // TEMPORARY experiment
-    std::string all(e);
-    std::size_t at = 0;
-    while (at < all.size()) {
-      std::size_t comma = all.find(',', at);
-      if (comma == std::string::npos) comma = all.size();
-      const std::string kv = all.substr(at, comma - at);
-      const std::size_t eq = kv.find('=');
-      if (eq != std::string::npos) lib.setParameter(model, kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str());
-      at = comma + 1;
-    }
-  }
 }
 
 // minimumTears without the reductions: GRAPH is proven as a whole, PIECE
@@ -445,15 +431,14 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     const Int linear = separatedBound(g, pool, upper - forced, half, piece, began, proof.trace,
                                       proof.failure, x);
     bound = std::max(bound, forced + linear);
-    // Tear sets rounded from the relaxation's values.
+    // Tear sets rounded from the relaxation's values: the streams of value
+    // CUT and more, completed by a packing of the loops they leave.
     if (bound < upper) {
       for (const double cut : {0.5, 0.3, 0.7, 0.9, 0.99}) {
         std::vector<char> some(static_cast<std::size_t>(m), 0);
         for (Int s = 0; s < m; ++s) some[s] = x[s] >= cut;
         std::vector<char> rounded = completeTears(g, l, some, walker, pool);
-        const Int w0 = weightOf(g, rounded);
-        offer(rounded);
-        if (std::getenv("FLOSEQ_DEBUG")) std::fprintf(stderr, "round %.2f -> %lld (upper %lld)\n", cut, (long long)w0, (long long)upper);
+        offer(std::move(rounded));
       }
       note("ROUND", 0);
     }

@@ -34,7 +34,7 @@ struct TearGraph {
 
 // One round of a proof, for the diagnostics trace.
 struct ProofRound {
-  const char* stage = "";  // "PACK", "LP" or "MIP"
+  const char* stage = "";  // "PACK", "LP", "ROUND", "SWAP" or "MIP"
   Int piece = 0;           // the piece, from 1
   Int added = 0;           // loops added to the piece's pool by the round
   Int loops = 0;           // loops in the piece's pool after it

@@ -46,7 +46,8 @@ class Separator {
     for (Int b = 0; b < n; ++b) outFirst_[b + 1] += outFirst_[b], inFirst_[b + 1] += inFirst_[b];
     out_.resize(static_cast<std::size_t>(outFirst_[n]));
     in_.resize(static_cast<std::size_t>(inFirst_[n]));
-    std::vector<Int> o(outFirst_.begin(), outFirst_.end() - 1), i(inFirst_.begin(), inFirst_.end() - 1);
+    std::vector<Int> o(outFirst_.begin(), outFirst_.end() - 1),
+        i(inFirst_.begin(), inFirst_.end() - 1);
     for (Int s = 0; s < m; ++s) {
       if (g.source[s] == g.dest[s]) continue;
       out_[o[g.source[s]]++] = s, in_[i[g.dest[s]]++] = s;
@@ -194,12 +195,15 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     }
     best = std::max(best, wholeBelow(value));
     if (status != 0) {
-      trace.push_back({"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
-      if (status != 3) failure = "the linear solver gave up (status " + std::to_string(status) + ")";
+      trace.push_back(
+          {"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
+      if (status != 3)
+        failure = "the linear solver gave up (status " + std::to_string(status) + ")";
       break;
     }
     if (best >= upper) {
-      trace.push_back({"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
+      trace.push_back(
+          {"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
       break;
     }
     const double* col = lib->getColSolution(lp.model);

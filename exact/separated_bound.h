@@ -41,8 +41,8 @@ namespace floseq {
 // such y proves sum(y) + sum over streams of min(0, w - y(loops through
 // it)), so the bound holds whatever the solver's tolerances), rounded up to
 // a whole number with room for rounding; 0 when nothing was proven.
-Int separatedBound(const TearGraph& graph, LoopPool& pool, Int upper, Deadline deadline,
-                   Int piece, Deadline start, std::vector<ProofRound>& trace,
-                   std::string& failure, std::vector<double>& values);
+Int separatedBound(const TearGraph& graph, LoopPool& pool, Int upper, Deadline deadline, Int piece,
+                   Deadline start, std::vector<ProofRound>& trace, std::string& failure,
+                   std::vector<double>& values);
 
 }  // namespace floseq

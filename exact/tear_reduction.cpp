@@ -68,7 +68,8 @@ std::vector<Int> strongComponents(Int blocks, const std::vector<Int>& source,
 std::vector<Int> biconnectedParts(Int blocks, const std::vector<Int>& source,
                                   const std::vector<Int>& dest, Int& parts) {
   const Int m = static_cast<Int>(source.size());
-  std::vector<Int> first(static_cast<std::size_t>(blocks + 1), 0), edge(static_cast<std::size_t>(2 * m));
+  std::vector<Int> first(static_cast<std::size_t>(blocks + 1), 0),
+      edge(static_cast<std::size_t>(2 * m));
   for (Int s = 0; s < m; ++s) ++first[source[s] + 1], ++first[dest[s] + 1];
   for (Int b = 0; b < blocks; ++b) first[b + 1] += first[b];
   std::vector<Int> fill(first.begin(), first.end() - 1);
@@ -156,7 +157,8 @@ Int TearReduction::combine(Node::Kind kind, const std::vector<Int>& children) {
   }
   n.weight = kind == Node::kChain ? nodes_[n.children[0]].weight : 0;
   for (const Int c : n.children) {
-    n.weight = kind == Node::kChain ? std::min(n.weight, nodes_[c].weight) : n.weight + nodes_[c].weight;
+    n.weight =
+        kind == Node::kChain ? std::min(n.weight, nodes_[c].weight) : n.weight + nodes_[c].weight;
   }
   nodes_.push_back(std::move(n));
   return static_cast<Int>(nodes_.size()) - 1;
@@ -292,9 +294,11 @@ std::vector<std::vector<char>> TearReduction::onPieces(const std::vector<char>& 
     if (n.kind == Node::kStream) {
       broken[i] = tear[static_cast<std::size_t>(n.stream)] ? 1 : 0;
     } else if (n.kind == Node::kChain) {
-      broken[i] = std::any_of(n.children.begin(), n.children.end(), [&](Int c) { return broken[c]; });
+      broken[i] =
+          std::any_of(n.children.begin(), n.children.end(), [&](Int c) { return broken[c]; });
     } else {
-      broken[i] = std::all_of(n.children.begin(), n.children.end(), [&](Int c) { return broken[c]; });
+      broken[i] =
+          std::all_of(n.children.begin(), n.children.end(), [&](Int c) { return broken[c]; });
     }
   }
   std::vector<std::vector<char>> out(pieces_.size());

@@ -12,7 +12,11 @@
 
 #include "core/text.h"
 #include "engine/seqnet.h"
+#include "exact/improve_tears.h"
+#include "exact/loop_pool.h"
 #include "exact/min_tears.h"
+#include "exact/separated_bound.h"
+#include "exact/tear_reduction.h"
 #include "support/exhaustive.h"
 
 namespace floseq {
@@ -135,7 +139,8 @@ TEST(MinimumTears, TheProgramAloneMatchesBruteForce) {
     const TearGraph g = randomGraph(rng);
     const Int best = bruteForce(g);
     const std::vector<char> incumbent = round % 2 ? randomOrderTears(g, rng) : std::vector<char>{};
-    const TearProof p = minimumTears(g, incumbent, later(30), ProofSettings{.packing = false, .linear = false, .reduce = false});
+    const TearProof p = minimumTears(g, incumbent, later(30),
+                                     ProofSettings{.packing = false, .linear = false, .reduce = false});
     ASSERT_TRUE(p.failure.empty()) << p.failure;
     ASSERT_TRUE(p.optimal);
     ASSERT_EQ(p.weight, best) << "round " << round;
@@ -171,6 +176,188 @@ TEST(MinimumTears, AnIncumbentThatLeavesALoopIsIgnored) {
   EXPECT_TRUE(p.optimal);
   EXPECT_EQ(p.weight, 5);  // A->B (3) and C->B (2)
   EXPECT_TRUE(leavesNoLoop(g, p.tear));
+}
+TEST(MinimumTears, EveryWayOfProvingMatchesBruteForce) {
+  // Each stage on and off, and the solver on four threads: the same optima,
+  // bounds that hold, tear sets that break every loop.
+  const ProofSettings ways[] = {
+      {.packing = true, .linear = true, .reduce = false},
+      {.packing = false, .linear = true, .reduce = true},
+      {.packing = false, .linear = false, .reduce = true},
+      {.packing = false, .linear = false, .reduce = false, .threads = 4},
+      {.packing = true, .linear = true, .reduce = true, .threads = 4},
+  };
+  std::mt19937_64 rng(28);
+  for (const ProofSettings& how : ways) {
+    for (int round = 0; round < 300; ++round) {
+      const TearGraph g = randomGraph(rng, 8, 4, 16);
+      const Int best = bruteForce(g);
+      const std::vector<char> incumbent = randomOrderTears(g, rng);
+      const TearProof p = minimumTears(g, incumbent, later(30), how);
+      ASSERT_TRUE(p.failure.empty()) << p.failure;
+      ASSERT_TRUE(p.optimal) << "round " << round;
+      ASSERT_EQ(p.weight, best) << "round " << round;
+      ASSERT_EQ(p.bound, best);
+      ASSERT_TRUE(leavesNoLoop(g, p.tear));
+      ASSERT_EQ(weightOf(g, p.tear), best);
+      ASSERT_EQ(p.lighter, weightOf(g, incumbent) > best);
+    }
+  }
+}
+
+// A graph of up to 8 blocks whose streams often make chains and parallel
+// pairs: the reductions' cases.
+TearGraph chainyGraph(std::mt19937_64& rng) {
+  TearGraph g;
+  g.blocks = 2 + static_cast<Int>(rng() % 7);
+  const Int m = 3 + static_cast<Int>(rng() % 14);
+  for (Int s = 0; s < m; ++s) {
+    Int a = static_cast<Int>(rng() % g.blocks), b = static_cast<Int>(rng() % g.blocks);
+    if (s > 0 && rng() % 3 == 0) {
+      a = g.source[s - 1], b = g.dest[s - 1];  // a parallel stream
+    } else if (s > 0 && rng() % 3 == 0) {
+      a = g.dest[s - 1];  // the path goes on
+    }
+    if (a == b && rng() % 4 != 0) b = (b + 1) % g.blocks;
+    g.source.push_back(a), g.dest.push_back(b);
+    g.weight.push_back(static_cast<Int>(rng() % 10));
+  }
+  return g;
+}
+
+TEST(TearReduction, PiecesAddUpToTheLightestTearSetOfTheGraph) {
+  std::mt19937_64 rng(2028);
+  Int split = 0, contracted = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const TearGraph g = chainyGraph(rng);
+    const Int best = bruteForce(g);
+    const TearReduction r(g);
+    // The lightest sets of the pieces, by brute force, add up.
+    Int sum = r.forced();
+    std::vector<char> tear(static_cast<std::size_t>(g.streams()), 0);
+    r.expandForced(tear);
+    ASSERT_EQ(weightOf(g, tear), r.forced());
+    for (std::size_t p = 0; p < r.pieces().size(); ++p) {
+      const TearGraph& piece = r.pieces()[p];
+      for (Int s = 0; s < piece.streams(); ++s) ASSERT_NE(piece.source[s], piece.dest[s]);
+      const Int pieceBest = bruteForce(piece);
+      sum += pieceBest;
+      const TearProof q = minimumTears(piece, {}, later(30), ProofSettings{.reduce = false});
+      ASSERT_EQ(q.weight, pieceBest);
+      std::vector<char> part(static_cast<std::size_t>(g.streams()), 0);
+      r.expand(static_cast<Int>(p), q.tear, part);
+      ASSERT_EQ(weightOf(g, part), pieceBest);
+      for (Int s = 0; s < g.streams(); ++s) tear[s] = tear[s] || part[s];
+    }
+    ASSERT_EQ(sum, best) << "round " << round;
+    // Their sets, expanded, are a lightest set of the graph.
+    ASSERT_TRUE(leavesNoLoop(g, tear)) << "round " << round;
+    ASSERT_EQ(weightOf(g, tear), best);
+    // Any tear set of the graph seen on the pieces is a tear set of each,
+    // and weighs no more there.
+    const std::vector<char> start = randomOrderTears(g, rng);
+    const std::vector<std::vector<char>> seen = r.onPieces(start);
+    Int seenWeight = r.forced();
+    for (std::size_t p = 0; p < seen.size(); ++p) {
+      ASSERT_TRUE(leavesNoLoop(r.pieces()[p], seen[p]));
+      seenWeight += weightOf(r.pieces()[p], seen[p]);
+    }
+    ASSERT_LE(seenWeight, weightOf(g, start));
+    split += r.pieces().size() > 1 ? 1 : 0;
+    Int left = 0;
+    for (const TearGraph& piece : r.pieces()) left += piece.streams();
+    contracted += left < g.streams() ? 1 : 0;
+  }
+  EXPECT_GT(contracted, 1000) << contracted;
+  RecordProperty("split", static_cast<int>(split));
+}
+
+TEST(TearReduction, TwoPartsAtACutBlockArePiecesOfTheirOwn) {
+  // Two groups of three blocks with streams both ways between every pair,
+  // sharing block 0: no chain, no parallel streams, two pieces.
+  TearGraph g;
+  g.blocks = 5;
+  const Int parts[2][3] = {{0, 1, 2}, {0, 3, 4}};
+  Int w = 1;
+  for (const auto& part : parts) {
+    for (const Int a : part) {
+      for (const Int b : part) {
+        if (a == b) continue;
+        g.source.push_back(a), g.dest.push_back(b), g.weight.push_back(w);
+        w = w % 7 + 2;
+      }
+    }
+  }
+  const TearReduction r(g);
+  ASSERT_EQ(r.pieces().size(), 2u);
+  EXPECT_EQ(r.forced(), 0);
+  Int sum = 0;
+  for (const TearGraph& piece : r.pieces()) {
+    EXPECT_EQ(piece.blocks, 3);
+    EXPECT_EQ(piece.streams(), 6);
+    sum += bruteForce(piece);
+  }
+  EXPECT_EQ(sum, bruteForce(g));
+  const TearProof p = minimumTears(g, {}, later(30));
+  EXPECT_TRUE(p.optimal);
+  EXPECT_EQ(p.pieces, 2);
+  EXPECT_EQ(p.weight, bruteForce(g));
+}
+
+TEST(TearReduction, AChainOfTwoParallelPairsIsOneStream) {
+  // A -> B twice (3 + 4) and B -> A once (5) through C: B -> C (6), C -> A
+  // (2). The chain B-C-A weighs 2; A -> B weighs 7; a self-loop of 2 is
+  // left after contraction of B and C, so the pieces are empty.
+  const TearGraph g{3, {0, 0, 1, 2}, {1, 1, 2, 0}, {3, 4, 6, 2}};
+  const TearReduction r(g);
+  EXPECT_EQ(r.forced(), 2);
+  EXPECT_TRUE(r.pieces().empty());
+  std::vector<char> tear(4, 0);
+  r.expandForced(tear);
+  EXPECT_EQ(tear, (std::vector<char>{0, 0, 0, 1}));
+}
+
+TEST(ExchangeSearch, ImprovesTearSetsWithoutLosingOne) {
+  std::mt19937_64 rng(280);
+  Int gained = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const TearGraph g = randomGraph(rng, 8, 4, 16);
+    const Int best = bruteForce(g);
+    std::vector<char> tear = randomOrderTears(g, rng);
+    const Int before = weightOf(g, tear);
+    const Int gain = improveTears(g, tear, later(30));
+    ASSERT_TRUE(leavesNoLoop(g, tear)) << "round " << round;
+    ASSERT_EQ(weightOf(g, tear), before - gain);
+    ASSERT_GE(weightOf(g, tear), best);
+    const Int more = exploreTears(g, tear, later(30), static_cast<std::uint64_t>(round));
+    ASSERT_TRUE(leavesNoLoop(g, tear)) << "round " << round;
+    ASSERT_EQ(weightOf(g, tear), before - gain - more);
+    ASSERT_GE(weightOf(g, tear), best);
+    gained += gain + more;
+  }
+  EXPECT_GT(gained, 0);
+}
+
+TEST(SeparatedBound, NeverExceedsTheLightestTearSet) {
+  std::mt19937_64 rng(2800);
+  int reached = 0;
+  for (int round = 0; round < 1000; ++round) {
+    const TearGraph g = randomGraph(rng, 8, 4, 20);
+    Int forced = 0;
+    for (Int s = 0; s < g.streams(); ++s) forced += g.source[s] == g.dest[s] ? g.weight[s] : 0;
+    const Int best = bruteForce(g) - forced;
+    LoopPool pool;
+    std::vector<ProofRound> trace;
+    std::string failure;
+    std::vector<double> values;
+    const auto now = std::chrono::steady_clock::now();
+    const Int bound = separatedBound(g, pool, best + 1, later(30), 1, now, trace, failure, values);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_LE(bound, best) << "round " << round;
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(g.streams()));
+    reached += bound == best ? 1 : 0;
+  }
+  EXPECT_GT(reached, 500) << reached;
 }
 
 // The engine run with the exact hook, and beside it, for every range, the

@@ -91,6 +91,9 @@ struct Options {
   // search's own time does not count), >= 0 (TEARTIME=). A group the budget
   // cannot finish keeps the search's tears and its bound.
   double exact_seconds = 10.0;
+  // The threads of one proof (TEARTHREADS=); below 1 counts as 1, above 64
+  // as 64.
+  std::int64_t exact_threads = 1;
   // Forced tears (OPTION: TEAR=FORCE with UTEAR: names in a file): the
   // streams, by name (the first stream of that name), that are to be the
   // tears. The search runs as usual, then every group is put in an order
