@@ -269,8 +269,8 @@ namespace {
 using namespace floseq;
 
 void printHead() {
-  std::printf("%-8s %5s %5s %2s %4s %6s %9s %9s %11s %11s %11s %7s %7s %8s\n", "shape", "NB",
-              "NS", "LW", "seed", "groups", "search s", "exact s", "search w", "exact w", "bound",
+  std::printf("%-8s %5s %5s %2s %4s %6s %9s %9s %11s %11s %11s %7s %7s %8s\n", "shape", "NB", "NS",
+              "LW", "seed", "groups", "search s", "exact s", "search w", "exact w", "bound",
               "gap %", "optimal", "peak MiB");
 }
 
@@ -291,10 +291,9 @@ double runShape(const std::string& shape, Int n, Int lw, Int seed, Int streams, 
       "%8.1f\n",
       shape.c_str(), static_cast<long long>(n), f.source.size(), static_cast<long long>(lw),
       static_cast<long long>(seed), static_cast<long long>(exact.groups), search.seconds,
-      exact.seconds, std::to_string(searched.weight).c_str(),
-      static_cast<long long>(exact.weight), static_cast<long long>(exact.bound), gap,
-      static_cast<long long>(exact.optimal), static_cast<long long>(exact.groups),
-      static_cast<double>(exact.peakKiB) / 1024.0);
+      exact.seconds, std::to_string(searched.weight).c_str(), static_cast<long long>(exact.weight),
+      static_cast<long long>(exact.bound), gap, static_cast<long long>(exact.optimal),
+      static_cast<long long>(exact.groups), static_cast<double>(exact.peakKiB) / 1024.0);
   std::fflush(stdout);
   return gap;
 }
@@ -323,7 +322,8 @@ int main(int argc, char** argv) {
     const double b = budget >= 0 ? budget : ExactSettings{}.seconds;
     runShape("random", 1000, 0, 1, 0, b, dir);
     std::vector<double> gaps;
-    for (Int seed = 1; seed <= 6; ++seed) gaps.push_back(runShape("random", 2000, 0, seed, 0, b, dir));
+    for (Int seed = 1; seed <= 6; ++seed)
+      gaps.push_back(runShape("random", 2000, 0, seed, 0, b, dir));
     runShape("dense", 64, 0, 0, 0, b, dir);
     for (const char* shape : {"ring", "ladder", "process"}) runShape(shape, 2000, 0, 0, 0, b, dir);
     std::sort(gaps.begin(), gaps.end());
@@ -340,7 +340,8 @@ int main(int argc, char** argv) {
   const Int streams = a < argc ? std::atoll(argv[a++]) : 0;
   for (const std::string& shape : shapes) {
     for (const Int n : sizes) {
-      for (const Int lw : loopWeights) runShape(shape, n, lw, seed, streams, budget >= 0 ? budget : 60, dir);
+      for (const Int lw : loopWeights)
+        runShape(shape, n, lw, seed, streams, budget >= 0 ? budget : 60, dir);
     }
   }
   return 0;

@@ -6,11 +6,11 @@
 // streams that take part and their working weights (the weights the search
 // minimised), finds the lightest tear set with minimumTears under one time
 // budget for the whole run (the time the proofs take, summed), and, when a
-// lighter set than the search's is proven, puts the range in the topological
-// order of the range without those streams that keeps the search's order
-// wherever it can (at each step the ready block that stood earliest).  When
-// the budget runs out first the search's order stays.  The tears of each
-// group are summed over its ranges.
+// lighter set than the search's is found (proven optimal or not), puts the
+// range in the topological order of the range without those streams that
+// keeps the search's order wherever it can (at each step the ready block
+// that stood earliest).  Otherwise the search's order stays.  The tears of
+// each group are summed over its ranges.
 //
 // sequenceExact is the one call for a caller of the engine (the command
 // driver, a library route): SEQNET with this hook, and the per-group result.
@@ -29,7 +29,7 @@ struct ExactGroup {
   Int weight = 0;        // sum of the working weights of the group's tears
   Int lowerBound = 0;    // proven: no tear set of the group weighs less
   bool optimal = true;   // lowerBound == weight
-  bool lighter = false;  // a range of the group took a proven lighter set
+  bool lighter = false;  // a range of the group took a lighter set
   // No proof was made for a range of the group: the solver library cannot
   // be used (solverLibraryUsable says why). OPTIMAL is then false and
   // LOWERBOUND only what the packing of loops gave.

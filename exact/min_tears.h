@@ -49,7 +49,7 @@ struct TearProof {
   Int weight = 0;          // weight of TEAR
   Int bound = 0;           // proven lower bound on every tear set, <= WEIGHT
   bool optimal = false;    // BOUND == WEIGHT: no tear set is lighter than TEAR
-  bool lighter = false;    // TEAR is proven optimal and lighter than the incumbent
+  bool lighter = false;    // TEAR is lighter than the incumbent (optimal or not)
   Int loops = 0;           // loops in the pool at the end
   Int rounds = 0;          // times the 0/1 program was solved
   Int pieces = 0;          // pieces the range was split into
@@ -79,21 +79,28 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   ignored.
 //   DEADLINE  (in)  No solver call is started after it, and every solver
 //                   call is limited to the time left (elapsed time).  When
-//                   it has passed on entry, only the packing of loops is
-//                   made (milliseconds): INCUMBENT stays, with its bound.
+//                   it has passed on entry, only the reductions and the
+//                   packing of loops are made (milliseconds): INCUMBENT
+//                   stays, with their bound.  The linear bound takes at
+//                   most half the time left, the search by exchanges a
+//                   third of what is left then, and each solve of the 0/1
+//                   program half of the rest (2 s at least).
 //
 // When the calling thread's stop cell says stop (core/stop.h; asked between
-// the steps of the packing, before every round and, through SolverTurn,
-// while the solver works), it returns at once with what it has: then TEAR
-// need not be a tear set and nothing in the result is proven.
+// the steps of the packing, before every round, in the linear bound and the
+// exchanges and, through SolverTurn, while the solver works), it returns at
+// once with what it has: then TEAR need not be a tear set and nothing in
+// the result is proven.
 //
-// Result: TEAR is a tear set.  When OPTIMAL and LIGHTER, TEAR is the proven
-// lightest set and weighs less than INCUMBENT; otherwise TEAR is INCUMBENT
-// (when one was given and valid) and BOUND is the best lower bound proven in
-// the time: the value of a packing of loops, or the bound of the 0/1 program
-// over the pool, rounded up to a whole number.  With an empty INCUMBENT,
-// TEAR is the best set found.  Never throws for a solver failure: FAILURE
-// then says what happened and BOUND keeps what was proven before it.
+// Result: TEAR is a tear set.  When LIGHTER, TEAR is the lightest set found
+// and weighs less than INCUMBENT (proven the lightest of all when OPTIMAL);
+// otherwise TEAR is INCUMBENT (when one was given and valid).  BOUND is the
+// best lower bound proven in the time, summed over the pieces with the
+// forced weight: the value of a packing of loops, of the linear relaxation,
+// or the bound of the 0/1 program over the pool, rounded up to a whole
+// number.  With an empty INCUMBENT, TEAR is the best set found.  Never
+// throws for a solver failure: FAILURE then says what happened and BOUND
+// keeps what was proven before it.
 //   SETTINGS  (in)  How to prove.
 TearProof minimumTears(const TearGraph& graph, const std::vector<char>& incumbent,
                        Deadline deadline, const ProofSettings& settings = {});

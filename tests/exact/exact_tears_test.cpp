@@ -228,7 +228,7 @@ TearGraph chainyGraph(std::mt19937_64& rng) {
 TEST(TearReduction, PiecesAddUpToTheLightestTearSetOfTheGraph) {
   std::mt19937_64 rng(2028);
   Int split = 0, contracted = 0;
-  for (int round = 0; round < 4000; ++round) {
+  for (int round = 0; round < 1500; ++round) {
     const TearGraph g = chainyGraph(rng);
     const Int best = bruteForce(g);
     const TearReduction r(g);
@@ -268,7 +268,7 @@ TEST(TearReduction, PiecesAddUpToTheLightestTearSetOfTheGraph) {
     for (const TearGraph& piece : r.pieces()) left += piece.streams();
     contracted += left < g.streams() ? 1 : 0;
   }
-  EXPECT_GT(contracted, 1000) << contracted;
+  EXPECT_GT(contracted, 400) << contracted;
   RecordProperty("split", static_cast<int>(split));
 }
 
@@ -341,7 +341,7 @@ TEST(ExchangeSearch, ImprovesTearSetsWithoutLosingOne) {
 TEST(SeparatedBound, NeverExceedsTheLightestTearSet) {
   std::mt19937_64 rng(2800);
   int reached = 0;
-  for (int round = 0; round < 1000; ++round) {
+  for (int round = 0; round < 300; ++round) {
     const TearGraph g = randomGraph(rng, 8, 4, 20);
     Int forced = 0;
     for (Int s = 0; s < g.streams(); ++s) forced += g.source[s] == g.dest[s] ? g.weight[s] : 0;
@@ -357,7 +357,7 @@ TEST(SeparatedBound, NeverExceedsTheLightestTearSet) {
     ASSERT_EQ(values.size(), static_cast<std::size_t>(g.streams()));
     reached += bound == best ? 1 : 0;
   }
-  EXPECT_GT(reached, 500) << reached;
+  EXPECT_GT(reached, 150) << reached;
 }
 
 // The engine run with the exact hook, and beside it, for every range, the

@@ -81,7 +81,7 @@ struct Options {
   std::int64_t diag = 0;
   // Exact tears (OPTION: TEAR=EXACT): after the tear search of each group,
   // the lightest tear set of the group is proven with COIN-OR CBC over the
-  // working weights the search minimised; a proven lighter set replaces the
+  // working weights the search minimised; a lighter set found replaces the
   // search's (the order then keeps the search's wherever it can), and every
   // group of two or more blocks gets Group::tear_weight, lower_bound and
   // optimal. Throws std::invalid_argument in a floseq built without exact
@@ -89,7 +89,7 @@ struct Options {
   bool exact = false;
   // The time budget of the proofs in seconds, summed over the call (the
   // search's own time does not count), >= 0 (TEARTIME=). A group the budget
-  // cannot finish keeps the search's tears and its bound.
+  // cannot finish keeps the lightest tears found and its bound.
   double exact_seconds = 10.0;
   // The threads of one proof (TEARTHREADS=); below 1 counts as 1, above 64
   // as 64.
