@@ -174,11 +174,118 @@ class CutFinder {
 // improveTears with FINDER, made for G.
 Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear, Deadline deadline);
 
+// Moves of single blocks in the order that a tear set leaves: TEAR (a tear
+// set of G) gives a calculation order (the streams not torn all forward);
+// each block in turn is moved to the place in the order where the streams
+// that would run backward weigh least, when that is less than where it
+// stands, sweep after sweep until a sweep gains nothing or DEADLINE
+// passes.  TEAR becomes the streams that run backward (streams from a block
+// to itself included).  Returns the weight gained.
+Int moveBlocks(const TearGraph& g, std::vector<char>& tear, Deadline deadline) {
+  const Int n = g.blocks, m = g.streams();
+  Int before = 0;
+  for (Int s = 0; s < m; ++s) before += tear[s] ? g.weight[s] : 0;
+  // The order: blocks taken as their streams not torn allow, lowest first.
+  std::vector<Int> need(static_cast<std::size_t>(n), 0), first(static_cast<std::size_t>(n + 1), 0);
+  std::vector<Int> next(static_cast<std::size_t>(m)), order;
+  for (Int s = 0; s < m; ++s) {
+    if (!tear[s]) ++need[g.dest[s]], ++first[g.source[s] + 1];
+  }
+  for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
+  {
+    std::vector<Int> fill(first.begin(), first.end() - 1);
+    for (Int s = 0; s < m; ++s) {
+      if (!tear[s]) next[fill[g.source[s]]++] = g.dest[s];
+    }
+  }
+  std::vector<Int> ready;
+  for (Int b = n - 1; b >= 0; --b) {
+    if (need[b] == 0) ready.push_back(b);
+  }
+  while (!ready.empty()) {
+    const Int b = ready.back();
+    ready.pop_back();
+    order.push_back(b);
+    for (Int k = first[b]; k < first[b + 1]; ++k) {
+      if (--need[next[k]] == 0) ready.push_back(next[k]);
+    }
+  }
+  if (static_cast<Int>(order.size()) != n) return 0;  // not a tear set
+  std::vector<Int> pos(static_cast<std::size_t>(n));
+  for (Int i = 0; i < n; ++i) pos[order[i]] = i;
+  // The streams at each block, both ways, without those from a block to
+  // itself.
+  std::vector<Int> nearFirst(static_cast<std::size_t>(n + 1), 0), near;
+  for (Int s = 0; s < m; ++s) {
+    if (g.source[s] != g.dest[s]) ++nearFirst[g.source[s] + 1], ++nearFirst[g.dest[s] + 1];
+  }
+  for (Int b = 0; b < n; ++b) nearFirst[b + 1] += nearFirst[b];
+  near.resize(static_cast<std::size_t>(nearFirst[n]));
+  {
+    std::vector<Int> fill(nearFirst.begin(), nearFirst.end() - 1);
+    for (Int s = 0; s < m; ++s) {
+      if (g.source[s] != g.dest[s]) near[fill[g.source[s]]++] = s, near[fill[g.dest[s]]++] = s;
+    }
+  }
+  std::vector<std::pair<Int, Int>> steps;  // (position of the other end, change of weight)
+  for (bool again = true; again && std::chrono::steady_clock::now() < deadline;) {
+    again = false;
+    for (Int v = 0; v < n; ++v) {
+      // With v before every other block, its in-streams run backward; each
+      // other end passed turns an in-stream forward or an out-stream back.
+      steps.clear();
+      Int cost = 0, here = 0;
+      for (Int k = nearFirst[v]; k < nearFirst[v + 1]; ++k) {
+        const Int s = near[k];
+        const bool in = g.dest[s] == v;
+        const Int other = in ? g.source[s] : g.dest[s];
+        if (in) cost += g.weight[s];
+        steps.push_back({pos[other], in ? -g.weight[s] : g.weight[s]});
+        if (in ? pos[other] > pos[v] : pos[other] < pos[v]) here += g.weight[s];
+      }
+      std::sort(steps.begin(), steps.end());
+      // The places: before the first other end, or just after one.
+      Int best = cost, bestAfter = -1;
+      for (std::size_t k = 0; k < steps.size(); ++k) {
+        cost += steps[k].second;
+        if (k + 1 < steps.size() && steps[k + 1].first == steps[k].first) continue;
+        if (cost < best) best = cost, bestAfter = steps[k].first;
+      }
+      if (best >= here) continue;
+      // v goes just after the block at BESTAFTER (first when -1).
+      const Int from = pos[v];
+      const Int to = bestAfter < 0 ? 0 : bestAfter < from ? bestAfter + 1 : bestAfter;
+      if (to == from) continue;
+      if (to > from) {
+        for (Int i = from; i < to; ++i) order[i] = order[i + 1], pos[order[i]] = i;
+      } else {
+        for (Int i = from; i > to; --i) order[i] = order[i - 1], pos[order[i]] = i;
+      }
+      order[to] = v, pos[v] = to;
+      again = true;
+    }
+  }
+  Int after = 0;
+  for (Int s = 0; s < m; ++s) {
+    tear[s] = pos[g.source[s]] >= pos[g.dest[s]];
+    after += tear[s] ? g.weight[s] : 0;
+  }
+  return before - after;
+}
+
 }  // namespace
 
 Int improveTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline) {
   CutFinder finder(g);
-  return improveWith(g, finder, tear, deadline);
+  Int gained = improveWith(g, finder, tear, deadline);
+  for (;;) {
+    std::vector<char> moved(tear);
+    const Int more = moveBlocks(g, moved, deadline);
+    if (more <= 0) break;
+    tear = std::move(moved);
+    gained += more + improveWith(g, finder, tear, deadline);
+  }
+  return gained;
 }
 
 Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
@@ -217,7 +324,15 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
     const Int w = weightOf(trial);
     idle = w < best ? 0 : idle + 1;
     if (w <= best) {
-      best = w;
+      if (w < best) {
+        // A new best: block moves may take it further.
+        std::vector<char> moved(trial);
+        if (moveBlocks(g, moved, deadline) > 0) {
+          improveWith(g, finder, moved, deadline);
+          if (weightOf(moved) < w) trial = std::move(moved);
+        }
+      }
+      best = weightOf(trial);
       tear = std::move(trial);
     }
   }

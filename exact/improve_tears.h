@@ -14,16 +14,20 @@ namespace floseq {
 
 // Improves TEAR, a tear set of GRAPH (one flag per stream; in and out), by
 // exchanges until none gains or DEADLINE passes: torn streams are tried
-// heaviest first, pass after pass.  Streams from a block to itself stay
-// torn.  Returns the weight gained.
+// heaviest first, pass after pass; then by moves of single blocks in the
+// order the set leaves (each block to the place where the streams that run
+// backward weigh least), and exchanges again, while the moves gain.
+// Streams from a block to itself stay torn.  Returns the weight gained.
 Int improveTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline);
 
 // Looks for a lighter tear set than TEAR (a tear set of GRAPH, improved by
 // improveTears) until DEADLINE: again and again, from the lightest set so
-// far, a few torn streams drawn at random (by SEED) are exchanged for the
-// cut that replaces them, whatever it weighs, and the result is improved;
-// a lighter result is kept.  TEAR ends as the lightest set found.  Returns
-// the weight gained.
+// far, one to three torn streams drawn at random (by SEED) are exchanged
+// for the cut that replaces them, whatever it weighs, and the result is
+// improved by exchanges (a new lightest one by block moves too); a result
+// no heavier is kept.  It gives up after as many trials in a row without a
+// lighter set as the set has torn streams (20 at least).  TEAR ends as the
+// lightest set found.  Returns the weight gained.
 Int exploreTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
                  std::uint64_t seed);
 

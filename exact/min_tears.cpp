@@ -434,7 +434,7 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     // Tear sets rounded from the relaxation's values: the streams of value
     // CUT and more, completed by a packing of the loops they leave.
     if (bound < upper) {
-      for (const double cut : {0.5, 0.3, 0.7, 0.9, 0.99}) {
+      for (const double cut : {0.5, 0.3}) {
         std::vector<char> some(static_cast<std::size_t>(m), 0);
         for (Int s = 0; s < m; ++s) some[s] = x[s] >= cut;
         std::vector<char> rounded = completeTears(g, l, some, walker, pool);
@@ -444,12 +444,12 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     }
   }
 
-  // A search for lighter sets by exchanges from the best so far, over a
-  // third of the time left, when the bounds leave a gap.
+  // A search for lighter sets by exchanges from the best so far, over half
+  // the time left at most, when the bounds leave a gap.
   if (bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     std::vector<char> tear(best);
-    exploreTears(g, tear, now + (deadline - now) / 3, static_cast<std::uint64_t>(piece));
+    exploreTears(g, tear, now + (deadline - now) / 2, static_cast<std::uint64_t>(piece));
     if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
     note("SWAP", 0);
   }

@@ -82,8 +82,8 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   it has passed on entry, only the reductions and the
 //                   packing of loops are made (milliseconds): INCUMBENT
 //                   stays, with their bound.  The linear bound takes at
-//                   most half the time left, the search by exchanges a
-//                   third of what is left then, and each solve of the 0/1
+//                   most half the time left, the search by exchanges
+//                   half of what is left then, and each solve of the 0/1
 //                   program half of the rest (2 s at least).
 //
 // When the calling thread's stop cell says stop (core/stop.h; asked between
