@@ -9,6 +9,42 @@ namespace floseq {
 
 namespace {
 
+// The calculation order that TEAR (a tear set of G) leaves: the blocks
+// taken as the streams not torn allow, lowest number first among those
+// ready.  POS(b) is the place of block b.  Returns false (POS undefined)
+// when TEAR leaves a loop.
+bool calculationOrder(const TearGraph& g, const std::vector<char>& tear, std::vector<Int>& order,
+                      std::vector<Int>& pos) {
+  const Int n = g.blocks, m = g.streams();
+  std::vector<Int> need(static_cast<std::size_t>(n), 0), first(static_cast<std::size_t>(n + 1), 0);
+  std::vector<Int> next(static_cast<std::size_t>(m));
+  for (Int s = 0; s < m; ++s) {
+    if (!tear[s]) ++need[g.dest[s]], ++first[g.source[s] + 1];
+  }
+  for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
+  std::vector<Int> fill(first.begin(), first.end() - 1);
+  for (Int s = 0; s < m; ++s) {
+    if (!tear[s]) next[fill[g.source[s]]++] = g.dest[s];
+  }
+  std::vector<Int> ready;
+  for (Int b = n - 1; b >= 0; --b) {
+    if (need[b] == 0) ready.push_back(b);
+  }
+  order.clear();
+  while (!ready.empty()) {
+    const Int b = ready.back();
+    ready.pop_back();
+    order.push_back(b);
+    for (Int k = first[b]; k < first[b + 1]; ++k) {
+      if (--need[next[k]] == 0) ready.push_back(next[k]);
+    }
+  }
+  if (static_cast<Int>(order.size()) != n) return false;
+  pos.resize(static_cast<std::size_t>(n));
+  for (Int i = 0; i < n; ++i) pos[order[i]] = i;
+  return true;
+}
+
 // Augmenting paths (Dinic) over the streams not torn, between the blocks
 // reached from the start and reaching the end of one exchange.
 class CutFinder {
@@ -33,8 +69,15 @@ class CutFinder {
   // The lightest set of streams not in TEAR that cuts every path from FROM
   // to TO, into CUT, when it weighs less than LIMIT; returns its weight, or
   // LIMIT when no such set exists.
-  Int cut(Int from, Int to, const std::vector<char>& tear, Int limit, std::vector<Int>& cut) {
+  //   POS (in) The places of the blocks in the calculation order that TEAR
+  //            leaves: a path from FROM to TO passes only blocks placed
+  //            between them.
+  Int cut(Int from, Int to, const std::vector<char>& tear, const std::vector<Int>& pos, Int limit,
+          std::vector<Int>& cut) {
     cut.clear();
+    if (pos[from] > pos[to]) return 0;  // no path: nothing to cut
+    pos_ = &pos;
+    last_ = pos[to];
     // The blocks between: reached from FROM (marked 4r+1), and of those the
     // ones reaching TO (4r+3), r counting the calls.
     ++round_;
@@ -75,7 +118,7 @@ class CutFinder {
     if (forward) seen_.clear();
     auto visit = [&](Int w) {
       if (forward) {
-        if (mark_[w] == round_ * 4 + 1) return;
+        if (mark_[w] == round_ * 4 + 1 || (*pos_)[w] > last_) return;
         mark_[w] = round_ * 4 + 1;
         seen_.push_back(w);
         stack_.push_back(w);
@@ -169,6 +212,8 @@ class CutFinder {
   std::vector<Int> seen_, stack_, queue_, used_;
   std::vector<std::pair<Int, bool>> path_;
   Int round_ = 0, inside_ = 0;
+  const std::vector<Int>* pos_ = nullptr;  // places of the blocks (cut)
+  Int last_ = 0;                           // place of the end of the cut
 };
 
 // improveTears with FINDER, made for G.
@@ -185,34 +230,8 @@ Int moveBlocks(const TearGraph& g, std::vector<char>& tear, Deadline deadline) {
   const Int n = g.blocks, m = g.streams();
   Int before = 0;
   for (Int s = 0; s < m; ++s) before += tear[s] ? g.weight[s] : 0;
-  // The order: blocks taken as their streams not torn allow, lowest first.
-  std::vector<Int> need(static_cast<std::size_t>(n), 0), first(static_cast<std::size_t>(n + 1), 0);
-  std::vector<Int> next(static_cast<std::size_t>(m)), order;
-  for (Int s = 0; s < m; ++s) {
-    if (!tear[s]) ++need[g.dest[s]], ++first[g.source[s] + 1];
-  }
-  for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
-  {
-    std::vector<Int> fill(first.begin(), first.end() - 1);
-    for (Int s = 0; s < m; ++s) {
-      if (!tear[s]) next[fill[g.source[s]]++] = g.dest[s];
-    }
-  }
-  std::vector<Int> ready;
-  for (Int b = n - 1; b >= 0; --b) {
-    if (need[b] == 0) ready.push_back(b);
-  }
-  while (!ready.empty()) {
-    const Int b = ready.back();
-    ready.pop_back();
-    order.push_back(b);
-    for (Int k = first[b]; k < first[b + 1]; ++k) {
-      if (--need[next[k]] == 0) ready.push_back(next[k]);
-    }
-  }
-  if (static_cast<Int>(order.size()) != n) return 0;  // not a tear set
-  std::vector<Int> pos(static_cast<std::size_t>(n));
-  for (Int i = 0; i < n; ++i) pos[order[i]] = i;
+  std::vector<Int> order, pos;
+  if (!calculationOrder(g, tear, order, pos)) return 0;  // not a tear set
   // The streams at each block, both ways, without those from a block to
   // itself.
   std::vector<Int> nearFirst(static_cast<std::size_t>(n + 1), 0), near;
@@ -301,9 +320,9 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
   for (Int s = 0; s < g.streams(); ++s) total += g.weight[s];
   const Int start = weightOf(tear);
   Int best = start;
-  std::vector<Int> cut, torn;
-  // It gives up after as many trials in a row without a lighter set as
-  // the set has torn streams (and 20 at least).
+  std::vector<Int> cut, torn, order, pos;
+  // It gives up after four trials in a row per torn stream (and 20 at
+  // least) without a lighter set.
   std::size_t idle = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     std::vector<char> trial(tear);
@@ -311,12 +330,13 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
     for (Int s = 0; s < g.streams(); ++s) {
       if (trial[s] && g.source[s] != g.dest[s]) torn.push_back(s);
     }
-    if (torn.empty() || idle >= std::max<std::size_t>(20, torn.size())) break;
+    if (torn.empty() || idle >= std::max<std::size_t>(20, 4 * torn.size())) break;
     const int kicks = 1 + static_cast<int>(rng() % 3);
     for (int k = 0; k < kicks; ++k) {
       const Int s = torn[rng() % torn.size()];
       if (!trial[s]) continue;
-      finder.cut(g.dest[s], g.source[s], trial, total + 1, cut);
+      calculationOrder(g, trial, order, pos);
+      finder.cut(g.dest[s], g.source[s], trial, pos, total + 1, cut);
       trial[s] = 0;
       for (const Int c : cut) trial[c] = 1;
     }
@@ -343,7 +363,8 @@ namespace {
 
 Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear, Deadline deadline) {
   Int gained = 0;
-  std::vector<Int> cut;
+  std::vector<Int> cut, order, pos;
+  if (!calculationOrder(g, tear, order, pos)) return 0;
   for (bool again = true; again;) {
     again = false;
     std::vector<Int> torn;
@@ -355,10 +376,11 @@ Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear, 
     for (const Int s : torn) {
       if (std::chrono::steady_clock::now() >= deadline) return gained;
       if (!tear[s]) continue;
-      const Int w = finder.cut(g.dest[s], g.source[s], tear, g.weight[s], cut);
+      const Int w = finder.cut(g.dest[s], g.source[s], tear, pos, g.weight[s], cut);
       if (w >= g.weight[s]) continue;
       tear[s] = 0;
       for (const Int c : cut) tear[c] = 1;
+      calculationOrder(g, tear, order, pos);
       gained += g.weight[s] - w;
       again = true;
     }

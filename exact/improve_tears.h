@@ -25,9 +25,9 @@ Int improveTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadl
 // far, one to three torn streams drawn at random (by SEED) are exchanged
 // for the cut that replaces them, whatever it weighs, and the result is
 // improved by exchanges (a new lightest one by block moves too); a result
-// no heavier is kept.  It gives up after as many trials in a row without a
-// lighter set as the set has torn streams (20 at least).  TEAR ends as the
-// lightest set found.  Returns the weight gained.
+// no heavier is kept.  It gives up after four trials in a row per torn
+// stream (20 at least) without a lighter set.  TEAR ends as the lightest set
+// found.  Returns the weight gained.
 Int exploreTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
                  std::uint64_t seed);
 
