@@ -5,9 +5,16 @@
 #include <limits>
 #include <random>
 
+#include "core/stop.h"
+
 namespace floseq {
 
 namespace {
+
+// Whether DEADLINE has passed or the run is to stop.
+bool timeUp(Deadline deadline) {
+  return std::chrono::steady_clock::now() >= deadline || stopRequested();
+}
 
 // The calculation order that TEAR (a tear set of G) leaves: the blocks
 // taken as the streams not torn allow, lowest number first among those
@@ -247,7 +254,7 @@ Int moveBlocks(const TearGraph& g, std::vector<char>& tear, Deadline deadline) {
     }
   }
   std::vector<std::pair<Int, Int>> steps;  // (position of the other end, change of weight)
-  for (bool again = true; again && std::chrono::steady_clock::now() < deadline;) {
+  for (bool again = true; again && !timeUp(deadline);) {
     again = false;
     for (Int v = 0; v < n; ++v) {
       // With v before every other block, its in-streams run backward; each
@@ -324,7 +331,7 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
   // It gives up after four trials in a row per torn stream (and 20 at
   // least) without a lighter set.
   std::size_t idle = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (!timeUp(deadline)) {
     std::vector<char> trial(tear);
     torn.clear();
     for (Int s = 0; s < g.streams(); ++s) {
@@ -374,7 +381,7 @@ Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear, 
     std::stable_sort(torn.begin(), torn.end(),
                      [&](Int a, Int b) { return g.weight[a] > g.weight[b]; });
     for (const Int s : torn) {
-      if (std::chrono::steady_clock::now() >= deadline) return gained;
+      if (timeUp(deadline)) return gained;
       if (!tear[s]) continue;
       const Int w = finder.cut(g.dest[s], g.source[s], tear, pos, g.weight[s], cut);
       if (w >= g.weight[s]) continue;

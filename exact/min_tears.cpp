@@ -335,6 +335,12 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
   Int bound = reduction.forced();
   bool proven = true;
   for (std::size_t p = 0; p < pieces.size(); ++p) {
+    if (stopRequested()) {
+      // What a stopped run leaves is not a result.
+      proof.tear = given ? incumbent : tear;
+      proof.weight = weightOf(g, proof.tear);
+      return proof;
+    }
     TearProof part = proveGraph(pieces[p], starts[p], deadline, settings, static_cast<Int>(p) + 1,
                                 began);
     bound += part.bound;
@@ -344,6 +350,11 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
     proof.trace.insert(proof.trace.end(), part.trace.begin(), part.trace.end());
     if (proof.failure.empty()) proof.failure = part.failure;
     reduction.expand(static_cast<Int>(p), part.tear, tear);
+  }
+  if (stopRequested()) {
+    proof.tear = given ? incumbent : tear;
+    proof.weight = weightOf(g, proof.tear);
+    return proof;
   }
   if (!leavesNoLoop(g, tear)) {
     // Never so by the reductions' rules; the proof without them stands in.

@@ -7,6 +7,7 @@
 #include <queue>
 #include <utility>
 
+#include "core/stop.h"
 #include "exact/clp_library.h"
 
 namespace floseq {
@@ -66,7 +67,7 @@ class Separator {
     const double cut = 1.0 - slack;
     using Item = std::pair<double, Int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
-    for (Int v = 0; v < g_.blocks; ++v) {
+    for (Int v = 0; v < g_.blocks && !stopRequested(); ++v) {
       if (inFirst_[v] == inFirst_[v + 1]) continue;
       ++now_;
       dist_[v] = 0.0, via_[v] = -1, stamp_[v] = now_;
@@ -177,7 +178,7 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
       inModel = loops.size();
     }
     const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-    if (left <= 0) break;
+    if (left <= 0 || stopRequested()) break;
     lib->setMaximumSeconds(lp.model, left);
     lib->dual(lp.model, 0);
     const int status = lib->status(lp.model);
