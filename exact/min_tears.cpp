@@ -446,6 +446,7 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     // CUT and more, completed by a packing of the loops they leave.
     if (bound < upper) {
       for (const double cut : {0.5, 0.3}) {
+        if (Clock::now() >= deadline) break;
         std::vector<char> some(static_cast<std::size_t>(m), 0);
         for (Int s = 0; s < m; ++s) some[s] = x[s] >= cut;
         std::vector<char> rounded = completeTears(g, l, some, walker, pool);

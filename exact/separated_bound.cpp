@@ -60,14 +60,16 @@ class Separator {
 
   // Adds to POOL, for every block v and each in-stream s = (u, v), the
   // shortest loop v .. u -> v under X when it is shorter than 1 - SLACK,
-  // the PERBLOCK shortest of them at each block.  Returns the number of
-  // loops added.
-  Int separate(const std::vector<double>& x, double slack, Int perBlock, LoopPool& pool) {
+  // the PERBLOCK shortest of them at each block, the blocks taken in turn
+  // until DEADLINE.  Returns the number of loops added.
+  Int separate(const std::vector<double>& x, double slack, Int perBlock, Deadline deadline,
+               LoopPool& pool) {
     Int added = 0;
     const double cut = 1.0 - slack;
     using Item = std::pair<double, Int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
     for (Int v = 0; v < g_.blocks && !stopRequested(); ++v) {
+      if (v % 64 == 63 && Clock::now() >= deadline) break;
       if (inFirst_[v] == inFirst_[v + 1]) continue;
       ++now_;
       dist_[v] = 0.0, via_[v] = -1, stamp_[v] = now_;
@@ -218,7 +220,7 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     }
     const double* col = lib->getColSolution(lp.model);
     for (int c = 0; c < ncol; ++c) x[streamOf[c]] = std::min(1.0, std::max(0.0, col[c]));
-    const Int added = separator.separate(x, 1e-3, 3, pool);
+    const Int added = separator.separate(x, 1e-3, 3, deadline, pool);
     trace.push_back({"LP", piece, added, static_cast<Int>(pool.loops().size()), best, upper,
                      secondsSince(start)});
     if (added == 0) break;
