@@ -60,10 +60,9 @@ class Separator {
 
   // Adds to POOL, for every block v and each in-stream s = (u, v), the
   // shortest loop v .. u -> v under X when it is shorter than 1 - SLACK,
-  // the PERBLOCK shortest of them at each block, the blocks taken in turn
-  // until DEADLINE.  Returns the number of loops added.
-  Int separate(const std::vector<double>& x, double slack, Int perBlock, Deadline deadline,
-               LoopPool& pool) {
+  // the blocks taken in turn until DEADLINE.  Returns the number of loops
+  // added.
+  Int separate(const std::vector<double>& x, double slack, Deadline deadline, LoopPool& pool) {
     Int added = 0;
     const double cut = 1.0 - slack;
     using Item = std::pair<double, Int>;
@@ -88,19 +87,12 @@ class Separator {
           }
         }
       }
-      // The loops through v, shortest first; at most PERBLOCK of them.
-      short_.clear();
       for (Int k = inFirst_[v]; k < inFirst_[v + 1]; ++k) {
         const Int s = in_[k], u = g_.source[s];
         if (stamp_[u] != now_ || (u != v && via_[u] < 0)) continue;
         if (dist_[u] + x[s] >= cut) continue;
-        short_.push_back({dist_[u] + x[s], s});
-      }
-      std::sort(short_.begin(), short_.end());
-      if (short_.size() > static_cast<std::size_t>(perBlock)) short_.resize(perBlock);
-      for (const auto& [length, s] : short_) {
         Loop loop{s};
-        for (Int b = g_.source[s]; b != v; b = g_.source[via_[b]]) loop.push_back(via_[b]);
+        for (Int b = u; b != v; b = g_.source[via_[b]]) loop.push_back(via_[b]);
         std::sort(loop.begin(), loop.end());
         if (pool.add(std::move(loop))) ++added;
       }
@@ -112,7 +104,6 @@ class Separator {
   const TearGraph& g_;
   std::vector<Int> outFirst_, out_, inFirst_, in_, via_, stamp_;
   std::vector<double> dist_;
-  std::vector<std::pair<double, Int>> short_;  // loops of one block: length, stream
   Int now_ = 0;
 };
 
@@ -220,7 +211,7 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     }
     const double* col = lib->getColSolution(lp.model);
     for (int c = 0; c < ncol; ++c) x[streamOf[c]] = std::min(1.0, std::max(0.0, col[c]));
-    const Int added = separator.separate(x, 1e-3, 3, deadline, pool);
+    const Int added = separator.separate(x, 1e-3, deadline, pool);
     trace.push_back({"LP", piece, added, static_cast<Int>(pool.loops().size()), best, upper,
                      secondsSince(start)});
     if (added == 0) break;

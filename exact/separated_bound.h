@@ -15,10 +15,10 @@ namespace floseq {
 // POOL, round after round: after each solve it adds to POOL, for every
 // block, the shortest loop through each of its in-streams under the lengths
 // x (a shortest-path search from the block, cut off at length 1) when that
-// loop is shorter than 1, the three shortest such loops at each block.  It
-// stops when no such loop is left, when the bound reaches UPPER, when two
-// rounds in a row gain less than a ten thousandth of the value, when the
-// pool holds 40 loops per stream, or at DEADLINE.
+// loop is shorter than 1.  It stops when no such loop is left, when the
+// bound reaches UPPER, when two rounds in a row gain less than a ten
+// thousandth of the value, when the pool holds 40 loops per stream, or at
+// DEADLINE.
 //
 //   GRAPH    (in)     The range; streams from a block to itself are left
 //                     out (every tear set holds them).
