@@ -96,19 +96,26 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
 
   // The budget is spent by the proofs alone, range after range.
   const auto start = std::chrono::steady_clock::now();
+  // Without a usable solver library no proof is made: the packing of the
+  // range's loops alone gives the bound, and the search's tears stay.
   ProofSettings how;
   how.threads = settings_.threads > 1 ? settings_.threads : 1;
-  const TearProof proof = minimumTears(graph, searched, deadlineAfter(start, left_), how);
+  std::string why;
+  const bool usable = solverLibraryUsable(why);
+  how.reduce = usable;
+  const TearProof proof =
+      minimumTears(graph, searched, usable ? deadlineAfter(start, left_) : start, how);
   left_ -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (left_ < 0) left_ = 0;
-  if (!proof.failure.empty()) {
+  if (!usable) {
+    failure(IGROUP, why.c_str(), false);
+    group.noSolver = true;
+  } else if (!proof.failure.empty()) {
     failure(IGROUP, proof.failure.c_str(), false);
-    std::string why;
-    if (!solverLibraryUsable(why)) group.noSolver = true;
   }
 
   bool changed = false;
-  if (proof.lighter) {
+  if (proof.lighter && usable) {
     // The topological order of the range without the proven tears, taking
     // at each step the ready block that stood earliest.
     const Int n = graph.blocks;
