@@ -9,6 +9,7 @@
 #include "graph/adjacency.h"
 #include "graph/loop_count.h"
 #include "graph/partition.h"
+#include "graph/stream_index.h"
 #include "tear/tear_search.h"
 
 namespace floseq {
@@ -46,7 +47,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
             const Int& NWBNAM, Int* IWB8, const Int& NUTEAR, const Int* IUTEAR_, Int* IWGTS_,
             Int* IUMARK_, Int* ISTAT_, Int& NGROUP, Int* IBPOS_, Int* IWB9, Int* IWB10,
             Int* ISUBR_, const Int& IDGCHN, const Int& IDIAG, TEARHK HOOK, void* HOOKCX,
-            const Int& LSPARE, Int* ISPARE, GRPHK GHOOK, void* GHOOKCX) {
+            const Int& LSPARE, Int* ISPARE, GRPHK GHOOK, void* GHOOKCX, Int* ISIDX) {
   View1<Int> IORDB(IORDB_), IMAP(IMAP_), IEFRST(IEFRST_), IECNT(IECNT_), IELIST(IELIST_);
   View1<Int> LPCNT(LPCNT_), IWS3(IWS3_), IWGTS(IWGTS_), IUMARK(IUMARK_), ISTAT(ISTAT_);
   View1<Int> IBPOS(IBPOS_), ISUBR(ISUBR_);
@@ -75,12 +76,30 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
     if (a >= 1 && a <= NSTREAM) IUMARK[a] = 1;
   }
 
+  // The adjacency of a range, from the stream index when there is one; the
+  // partition of a range, which every edge of that adjacency stays in.
+  if (ISIDX != nullptr) {
+    STRIDX(NBLOCK, NSTREAM, SBLK, ISIDX);
+    STRIDX(NBLOCK, NSTREAM, DBLK_, ISIDX + streamIndexWords(NBLOCK, NSTREAM));
+  }
+  auto adjacency = [&](Int mode, Int lo, Int hi, const Int* skip) {
+    if (ISIDX != nullptr) {
+      ADJLSX(mode, lo, hi, NBLOCK, NSTREAM, IORDB_, IMAP_, skip, SBLK, DBLK_, ISIDX, IEFRST_,
+             IECNT_, IELIST_);
+    } else {
+      ADJLST(mode, lo, hi, NBLOCK, NSTREAM, IORDB_, IMAP_, skip, SBLK, DBLK_, IEFRST_, IECNT_,
+             IELIST_);
+    }
+  };
+  auto partition = [&](Int lo, Int n, Int* starts, Int& count) {
+    PARTCL(NBLOCK, IELIST_, NSTREAM, IEFRST_, IECNT_, n, IORDB.at(lo), IORDB.at(lo), starts,
+           count, IWB5, IWB2, IWB8, IWB7);
+  };
+
   // 4. Groups: the strongly connected components of every edge of ILO..IHI.
-  ADJLST(kDests, ILO, IHI, NBLOCK, NSTREAM, IORDB_, IMAP_, IWS3_, SBLK, DBLK_, IEFRST_, IECNT_,
-         IELIST_);
+  adjacency(kDests, ILO, IHI, IWS3_);
   const Int NRANGE = IHI - ILO + 1;
-  PARTIT(NBLOCK, IELIST_, NSTREAM, IEFRST_, IECNT_, NRANGE, IORDB.at(ILO), IORDB.at(ILO),
-         IBPOS_, NGROUP, IWB5, IWB2, IWB8, IWB7);
+  partition(ILO, NRANGE, IBPOS_, NGROUP);
   for (Int p = ILO; p <= IHI; ++p) IMAP[IORDB[p]] = p;
   for (Int g = 1; g <= NGROUP; ++g) IBPOS[g] += ILO - 1;
   IBPOS[NGROUP + 1] = IHI + 1;
@@ -101,8 +120,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
 
     // 5.1 Parallel streams: the highest-numbered stream of each set joining
     // the same two blocks the same way carries the set's weight and marks.
-    ADJLST(kStreams, IGLO, IGHI, NBLOCK, NSTREAM, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IEFRST_,
-           IECNT_, IELIST_);
+    adjacency(kStreams, IGLO, IGHI, ISTAT_);
     for (Int p = IGLO; p <= IGHI; ++p) {
       const Int b = IORDB[p];
       const Int last = IEFRST[b] + IECNT[b] - 1;
@@ -120,15 +138,13 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
     }
 
     // 5.2 Loop counts per edge position; 5.3 the same edges as stream numbers.
-    ADJLST(kDests, IGLO, IGHI, NBLOCK, NSTREAM, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IEFRST_,
-           IECNT_, IELIST_);
+    adjacency(kDests, IGLO, IGHI, ISTAT_);
     const Int bl = IORDB[IGHI];
     const Int NEDGE = IEFRST[bl] + IECNT[bl] - 1;
     Int NLOOP = 0, LPCUT = 0;
     LOOPFN(NBLOCK, NEDGE, MAXLOOP, IEFRST_, IECNT_, IELIST_, NGBLK, IORDB.at(IGLO), IWB5, IWB1,
            IWB6, IWB2, LPCNT_, NLOOP, LPCUT);
-    ADJLST(kStreams, IGLO, IGHI, NBLOCK, NSTREAM, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IEFRST_,
-           IECNT_, IELIST_);
+    adjacency(kStreams, IGLO, IGHI, ISTAT_);
 
     // 5.4 Sums over the light weights.
     bool light = false;
@@ -182,10 +198,8 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
     Int NSUBR = 1;
     ISUBR[1] = 1;
     if (cut) {
-      ADJLST(kDests, IGLO, IGHI, NBLOCK, NSTREAM, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IEFRST_,
-             IECNT_, IELIST_);
-      PARTIT(NBLOCK, IELIST_, NSTREAM, IEFRST_, IECNT_, NGBLK, IORDB.at(IGLO), IORDB.at(IGLO),
-             ISUBR_, NSUBR, IWB5, IWB2, IWB8, IWB7);
+      adjacency(kDests, IGLO, IGHI, ISTAT_);
+      partition(IGLO, NGBLK, ISUBR_, NSUBR);
       for (Int p = IGLO; p <= IGHI; ++p) IMAP[IORDB[p]] = p;
     }
 
@@ -197,7 +211,7 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
       if (stopRequested()) return;
       TEARSR(NBLOCK, NSTREAM, ISLO, ISHI, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IWGTS_, IWB1, IWB2,
              IEFRST_, IECNT_, IELIST_, IWB5, IWB6, LPCNT_, IWB7, IPARAM_, IWS3_, IWS4, SDNAME,
-             BDNAME, NWBNAM, IWB8, IWB9, IWB10, IDGCHN, IDIAG, LSPARE, ISPARE);
+             BDNAME, NWBNAM, IWB8, IWB9, IWB10, IDGCHN, IDIAG, LSPARE, ISPARE, ISIDX);
       if (stopRequested()) return;
       if (HOOK != nullptr) {
         HOOK(HOOKCX, NBLOCK, NSTREAM, g, ISLO, ISHI, IORDB_, IMAP_, ISTAT_, SBLK, DBLK_, IWGTS_);

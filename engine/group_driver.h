@@ -172,6 +172,13 @@ using GRPHK = void (*)(void* CONTEXT, const Int& NSTREAM, const Int& IGROUP, con
 //                    more blocks before its tear search (see GRPHK); nullptr
 //                    (the default) calls nothing.
 //   GHOOKCX (in)     Context handed to GHOOK.
+//   ISIDX   (work)   Optional: nullptr, or 2*streamIndexWords(NB, NS) words
+//                    (graph/stream_index.h) for the stream index of the
+//                    sources and, after it, of the destinations.  With it
+//                    every adjacency of a group or range is gathered from the
+//                    blocks of the range (ADJLSX) instead of by a scan of all
+//                    streams: the same results, in time that grows with the
+//                    group.
 //
 // On return the groups follow one another with every edge between two
 // groups running from the earlier to the later group, and the blocks of
@@ -191,6 +198,6 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
             Int* IUMARK, Int* ISTAT, Int& NGROUP, Int* IBPOS, Int* IWB9, Int* IWB10,
             Int* ISUBR, const Int& IDGCHN, const Int& IDIAG, TEARHK HOOK = nullptr,
             void* HOOKCX = nullptr, const Int& LSPARE = kNoSpare, Int* ISPARE = nullptr,
-            GRPHK GHOOK = nullptr, void* GHOOKCX = nullptr);
+            GRPHK GHOOK = nullptr, void* GHOOKCX = nullptr, Int* ISIDX = nullptr);
 
 }  // namespace floseq

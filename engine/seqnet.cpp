@@ -6,6 +6,8 @@
 #include "engine/work_gaps.h"
 #include "engine/work_need.h"
 #include "engine/work_map.h"
+#include "graph/stream_index.h"
+#include "tear/move_evaluation.h"
 
 namespace floseq {
 
@@ -34,9 +36,13 @@ namespace floseq {
 //   IWGTS  NS    -            -            weights (5)  read         read         read
 //   IUMARK NS    -            -            marks (5)    -            -            -
 //   ISTAT  NS    ISKIP (6)    ISKIP        states (5)   read         -            read
-//   spare  LWORK - IND_FREE + 1 words beyond the need, from IND_FREE on: handed
-//          to the tear search, which keeps its move space there when it
-//          fits (the same results, found faster; tear/move_evaluation.h).
+//   spare  LWORK - IND_FREE + 1 words beyond the need, from IND_FREE on: the
+//          move space of the tear search, when it fits
+//          (tear/move_evaluation.h), and in the last words the stream index
+//          of both ends, when it fits beside the move space's need
+//          (graph/stream_index.h; it lets every adjacency be gathered from
+//          the blocks of its range).  Both give the same results, found
+//          faster; SEQWRK answers the size at which both are used in full.
 //
 // The phases.  SEQGRP's own: partition (ADJLST and PARTIT: the groups of
 // ILO..IHI, then the sub-ranges of each group whose user tears were cut),
@@ -104,6 +110,15 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
 
   const View1<Int> W(IWORK);
   const Int spare = LWORK - IND_FREE + 1;
+
+  // The spare words.  The move space of the tear search comes first, from
+  // IND_FREE on, when it fits; the stream index of both ends takes the last
+  // words when it fits beside the move space's need; the move space keeps
+  // every word the index leaves.
+  const Int indexWords = 2 * streamIndexWords(NB, NS);
+  const bool indexed = spare >= moveSpaceNeed(NB, NS) + indexWords;
+  const Int moveWords = spare - (indexed ? indexWords : 0);
+  Int* const index = indexed ? W.at(LWORK - indexWords + 1) : nullptr;
   if (G > 0) {
     const Int gapEnds[kWorkSlices + 1] = {
         IND_IWB1,  IND_IWB2,  IND_IEFRST, IND_IECNT, IND_IWB5,  IND_IWB6, IND_IWB7,
@@ -117,8 +132,8 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
          W.at(IND_IWB6), W.at(IND_LPCNT), W.at(IND_IWB7), IPARAM, W.at(IND_IWS3),
          W.at(IND_IWS4), SDNAME, BDNAME, NWBNAM, W.at(IND_IWB8), NUTEAR, IUTEAR, W.at(IND_IWGTS),
          W.at(IND_IUMARK), W.at(IND_ISTAT), NGROUP, IBPOS, W.at(IND_IWB9), W.at(IND_IWB10),
-         W.at(IND_ISUBR), IDGCHN, IDIAG, HOOK, HOOKCX, spare,
-         spare > 0 ? W.at(IND_FREE) : nullptr, GHOOK, GHOOKCX);
+         W.at(IND_ISUBR), IDGCHN, IDIAG, HOOK, HOOKCX, moveWords,
+         moveWords > 0 ? W.at(IND_FREE) : nullptr, GHOOK, GHOOKCX, index);
 
   if (G > 0) unpoisonWords(IWORK, IND_FREE - 1);
 }
@@ -146,6 +161,13 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
            HOOKCX);
   }
   ISTOPD = cell.stopped ? 1 : 0;
+}
+
+void SEQWRK(const Int& NBLOCK, const Int& NSTREAM, Int& NWMIN, Int& NWOPT) {
+  const Int gaps = (kWorkSlices + 1) * kWorkGap;
+  NWMIN = 11 * NBLOCK + 7 * NSTREAM;
+  NWOPT = NWMIN + gaps + moveSpaceOptimal(NBLOCK, NSTREAM) +
+          2 * streamIndexWords(NBLOCK, NSTREAM);
 }
 
 void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,

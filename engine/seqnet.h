@@ -65,9 +65,12 @@
 //   LWORK   (in)      Number of words of IWORK.
 //   IWORK   (work)    Length LWORK. Scratch; its content on entry and on
 //                     return means nothing to the caller. It needs
-//                     11*NBLOCK + 7*NSTREAM words. (Its eighteen slices
-//                     and their roles: the work-array map in
-//                     engine/seqnet.cpp.)
+//                     11*NBLOCK + 7*NSTREAM words (NWMIN of SEQWRK); the
+//                     optimal size NWOPT of SEQWRK opens every fast path.
+//                     Words beyond the minimum buy speed and nothing else:
+//                     every result is the same at every LWORK from the
+//                     minimum on. (Its eighteen slices and their roles: the
+//                     work-array map in engine/seqnet.cpp.)
 //   ILO     (in)      First position to sequence, 1 <= ILO.
 //   IHI     (in)      Last position to sequence, IHI <= NBLOCK.
 //   IORDB   (in/out)  Length NBLOCK. On entry an order holding every block
@@ -122,6 +125,27 @@
 #include "engine/group_driver.h"
 
 namespace floseq {
+
+// SEQWRK: the sizes of SEQNET's work array for a network of NBLOCK blocks
+// and NSTREAM streams, for a caller that allocates it (the workspace query).
+//
+//   NBLOCK  (in)   Number of blocks, >= 0.
+//   NSTREAM (in)   Number of streams, >= 0.
+//   NWMIN   (out)  The minimum, 11*NBLOCK + 7*NSTREAM: the words SEQNET
+//                  needs, and answers in NWNEED when LWORK is below them.
+//   NWOPT   (out)  The optimal size, >= NWMIN: with LWORK >= NWOPT every
+//                  fast path of the engine is open (the tear search's move
+//                  space with its widest windows, and the stream index that
+//                  makes the work of every group grow with the group, not
+//                  with the network). Words beyond the minimum buy speed
+//                  and nothing else: SEQNET returns the same results, and
+//                  writes the same traces, at every LWORK >= NWMIN; words
+//                  beyond NWOPT are not used. About 89*NBLOCK + 19*NSTREAM
+//                  words (a build with AddressSanitizer adds the 304 words
+//                  of its guard gaps).
+//
+// SEQWRK touches nothing else and keeps nothing.
+void SEQWRK(const Int& NBLOCK, const Int& NSTREAM, Int& NWMIN, Int& NWOPT);
 
 void SEQNET(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* DBLK,
             const Int* IWGT, const Int* IPARAM, const Int& NUTEAR, const Int* IUTEAR,

@@ -29,4 +29,27 @@ void ADJLST(const Int& MODE, const Int& LO, const Int& HI, const Int& /*NBLOCK*/
   }
 }
 
+void ADJLSX(const Int& MODE, const Int& LO, const Int& HI, const Int& NBLOCK,
+            const Int& /*NSTREAM*/, const Int* IORDB, const Int* IMAP, const Int* ISKIP,
+            const Int* /*SBLK*/, const Int* DBLK, const Int* INDEX, Int* IEFRST, Int* IECNT,
+            Int* IELIST) {
+  const View1<const Int> order(IORDB), map(IMAP), skip(ISKIP), dst(DBLK), start(INDEX),
+      streams(INDEX + NBLOCK + 1);
+  const View1<Int> first(IEFRST), count(IECNT), list(IELIST);
+  // Every stream listed for a block of the range has its source in the
+  // range; the rest of the edge rule is tested as ADJLST tests it.  Each run
+  // is filled from its block's streams taken in decreasing number.
+  Int f = 1;
+  for (Int p = LO; p <= HI; ++p) {
+    const Int b = order[p];
+    first[b] = f;
+    for (Int k = start[b + 1] - 1; k >= start[b]; --k) {
+      const Int s = streams[k], d = dst[s];
+      if (d == 0 || skip[s] != 0 || map[d] < LO || map[d] > HI) continue;
+      list[f++] = MODE == 1 ? s : d;
+    }
+    count[b] = f - first[b];
+  }
+}
+
 }  // namespace floseq

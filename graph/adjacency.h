@@ -50,4 +50,18 @@ void ADJLST(const Int& MODE, const Int& LO, const Int& HI, const Int& NBLOCK,
             const Int& NSTREAM, const Int* IORDB, const Int* IMAP, const Int* ISKIP,
             const Int* SBLK, const Int* DBLK, Int* IEFRST, Int* IECNT, Int* IELIST);
 
+
+// ADJLSX: ADJLST through a stream index of the owning end (STRIDX of SBLK,
+// or of DBLK when the ends are swapped), with the same results, in time
+// proportional to the range and the streams of its blocks instead of to
+// NSTREAM.  Arguments as for ADJLST, and
+//   INDEX   (in)  the stream index of the array passed as SBLK
+//                 (graph/stream_index.h).
+// One more precondition: IMAP(IORDB(p)) = p for p in LO..HI (the blocks of
+// the range stand where the order puts them), as in every caller.
+void ADJLSX(const Int& MODE, const Int& LO, const Int& HI, const Int& NBLOCK,
+            const Int& NSTREAM, const Int* IORDB, const Int* IMAP, const Int* ISKIP,
+            const Int* SBLK, const Int* DBLK, const Int* INDEX, Int* IEFRST, Int* IECNT,
+            Int* IELIST);
+
 }  // namespace floseq

@@ -5,7 +5,7 @@
 
 namespace floseq {
 
-void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* IEFRST,
+void LOOPFN(const Int& /*NBLOCK*/, const Int& NEDGE, const Int& MAXLOOP, const Int* IEFRST,
             const Int* IECNT, const Int* IELIST, const Int& NGBLK, const Int* IGBLK,
             Int* LPSTAT, Int* LPVIS, Int* LPPATH, Int* LPSCAN, Int* LPCNT, Int& NLOOP,
             Int& LPCUT) {
@@ -14,7 +14,8 @@ void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* 
   const View1<Int> state(LPSTAT), visits(LPVIS), path(LPPATH), scanned(LPSCAN), loops(LPCNT);
 
   for (Int k = 1; k <= NEDGE; ++k) loops[k] = 0;
-  for (Int b = 1; b <= NBLOCK; ++b) state[b] = BLOCKED;
+  // Every destination is a block of the group, so only the group's blocks
+  // need a state: the walk never looks at another block.
   for (Int i = 1; i <= NGBLK; ++i) state[group[i]] = FREE;
   Int found = 0;
   NLOOP = 0;

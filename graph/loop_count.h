@@ -34,12 +34,14 @@ namespace floseq {
 //   NGBLK   (in)  number n of blocks of the group.
 //   IGBLK   (in)  n: the group's blocks in calculation order (IORDB from the
 //                 group's first position on).
-//   LPSTAT  (work) NBLOCK: search state of each block: free (may be entered);
-//                 blocked (on the path with no loop found through it yet, or
-//                 left without reaching the start block and not released, or
-//                 not in the group, or the start of an earlier search);
+//   LPSTAT  (work) NBLOCK: search state of each block of the group: free
+//                 (may be entered); blocked (on the path with no loop found
+//                 through it yet, or left without reaching the start block
+//                 and not released, or the start of an earlier search);
 //                 looped (on the path, and a loop back to the start block was
-//                 found through it).  Meaningless on exit.
+//                 found through it).  Only the entries of the group's blocks
+//                 are touched (the walk never leaves the group); meaningless
+//                 on exit.
 //   LPVIS   (work) n: the visit stack: the blocks entered during the current
 //                 search and not yet released, in the order entered.
 //   LPPATH  (work) n: the current path, from the start block to the current
@@ -55,7 +57,8 @@ namespace floseq {
 //
 // The caller may rely on: each counted loop adds exactly 1 to LPCNT of each
 // of its edges; a group without loops leaves every count 0; nothing is
-// allocated and nothing is kept between calls.
+// allocated and nothing is kept between calls; the time grows with the
+// group and its loops, not with NBLOCK.
 void LOOPFN(const Int& NBLOCK, const Int& NEDGE, const Int& MAXLOOP, const Int* IEFRST,
             const Int* IECNT, const Int* IELIST, const Int& NGBLK, const Int* IGBLK,
             Int* LPSTAT, Int* LPVIS, Int* LPPATH, Int* LPSCAN, Int* LPCNT, Int& NLOOP,

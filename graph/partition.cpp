@@ -2,17 +2,19 @@
 
 namespace floseq {
 
-void PARTIT(const Int& NBLOCK, const Int* IELIST, const Int& /*NSTREAM*/, const Int* IEFRST,
-            const Int* IECNT, const Int& N, const Int* LISTIN, Int* LISTOUT, Int* ISTART,
-            Int& NCOMP, Int* LOWLNK, Int* IVISIT, Int* ISCAN, Int* IPARNT) {
+namespace {
+
+// The walk of PARTIT from its second step on: every block the edges of the
+// listed blocks lead to holds visit number 0 (listed) or NBLOCK+1 (not
+// listed, or already placed) and low link NBLOCK+1.
+void partitionList(const Int& NBLOCK, const Int* IELIST, const Int* IEFRST, const Int* IECNT,
+                   const Int& N, const Int* LISTIN, Int* LISTOUT, Int* ISTART, Int& NCOMP,
+                   Int* LOWLNK, Int* IVISIT, Int* ISCAN, Int* IPARNT) {
   const View1<const Int> elist(IELIST), efrst(IEFRST), ecnt(IECNT), in(LISTIN);
   const View1<Int> out(LISTOUT), stack(ISTART), low(LOWLNK), visit(IVISIT), scan(ISCAN),
       parent(IPARNT);
   const Int none = NBLOCK + 1;
 
-  for (Int b = 1; b <= NBLOCK; ++b) visit[b] = low[b] = none;
-  NCOMP = 0;
-  if (N < 1) return;
   for (Int i = 1; i <= N; ++i) {
     visit[in[i]] = 0;
     scan[in[i]] = ecnt[in[i]];
@@ -68,6 +70,31 @@ void PARTIT(const Int& NBLOCK, const Int* IELIST, const Int& /*NSTREAM*/, const 
   for (Int i = 1; i <= N; ++i) out[i] = scan[i];
   for (Int i = 1; i <= j; ++i) stack[i] = stack[N - j + i];
   NCOMP = j;
+}
+
+}  // namespace
+
+void PARTIT(const Int& NBLOCK, const Int* IELIST, const Int& /*NSTREAM*/, const Int* IEFRST,
+            const Int* IECNT, const Int& N, const Int* LISTIN, Int* LISTOUT, Int* ISTART,
+            Int& NCOMP, Int* LOWLNK, Int* IVISIT, Int* ISCAN, Int* IPARNT) {
+  const View1<Int> low(LOWLNK), visit(IVISIT);
+  for (Int b = 1; b <= NBLOCK; ++b) visit[b] = low[b] = NBLOCK + 1;
+  NCOMP = 0;
+  if (N < 1) return;
+  partitionList(NBLOCK, IELIST, IEFRST, IECNT, N, LISTIN, LISTOUT, ISTART, NCOMP, LOWLNK, IVISIT,
+                ISCAN, IPARNT);
+}
+
+void PARTCL(const Int& NBLOCK, const Int* IELIST, const Int& /*NSTREAM*/, const Int* IEFRST,
+            const Int* IECNT, const Int& N, const Int* LISTIN, Int* LISTOUT, Int* ISTART,
+            Int& NCOMP, Int* LOWLNK, Int* IVISIT, Int* ISCAN, Int* IPARNT) {
+  const View1<const Int> in(LISTIN);
+  const View1<Int> low(LOWLNK), visit(IVISIT);
+  for (Int i = 1; i <= N; ++i) visit[in[i]] = low[in[i]] = NBLOCK + 1;
+  NCOMP = 0;
+  if (N < 1) return;
+  partitionList(NBLOCK, IELIST, IEFRST, IECNT, N, LISTIN, LISTOUT, ISTART, NCOMP, LOWLNK, IVISIT,
+                ISCAN, IPARNT);
 }
 
 }  // namespace floseq

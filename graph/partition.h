@@ -70,4 +70,16 @@ void PARTIT(const Int& NBLOCK, const Int* IELIST, const Int& NSTREAM, const Int*
             const Int* IECNT, const Int& N, const Int* LISTIN, Int* LISTOUT, Int* ISTART,
             Int& NCOMP, Int* LOWLNK, Int* IVISIT, Int* ISCAN, Int* IPARNT);
 
+// PARTCL: PARTIT for a list closed under its edges, with the same list,
+// starts and count, in time proportional to N plus the edges of the list
+// (no pass over all NBLOCK blocks).  Arguments as for PARTIT; one more
+// precondition: every edge of a listed block leads to a listed block (so
+// it fits every adjacency of a range whose list is the whole range).  The
+// scratch arrays are only touched at the listed blocks and at ISCAN(1..N):
+// on exit LOWLNK and IVISIT of the listed blocks hold what PARTIT leaves
+// there, and the entries of other blocks keep their values.
+void PARTCL(const Int& NBLOCK, const Int* IELIST, const Int& NSTREAM, const Int* IEFRST,
+            const Int* IECNT, const Int& N, const Int* LISTIN, Int* LISTOUT, Int* ISTART,
+            Int& NCOMP, Int* LOWLNK, Int* IVISIT, Int* ISCAN, Int* IPARNT);
+
 }  // namespace floseq

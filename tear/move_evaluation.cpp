@@ -1508,3 +1508,11 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* iw
 }
 
 }  // namespace floseq
+
+namespace floseq {
+
+Int moveSpaceOptimal(const Int& NBLOCK, const Int& NSTREAM) {
+  return moveSpaceNeed(NBLOCK, NSTREAM) + kMaxWindow * 3 * (NBLOCK + 1);
+}
+
+}  // namespace floseq

@@ -201,3 +201,12 @@ void TEAREV(const Int& MODE, const Int& X, const Int& LO, const Int& HI, Int* IW
             const MoveTuning& TUNING);
 
 }  // namespace floseq
+
+namespace floseq {
+
+// Words of a move space at which every record keeps its widest window:
+// moveSpaceNeed(NBLOCK, NSTREAM) and the room for all its window places.
+// More words than this buy nothing.
+Int moveSpaceOptimal(const Int& NBLOCK, const Int& NSTREAM);
+
+}  // namespace floseq

@@ -42,7 +42,8 @@ void removeRedundantTears(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO
     edges[first[b] + count[b]] = dst[s];
     ++count[b];
     Int ngroup = 0;
-    PARTIT(NBLOCK, IELIST, NSTREAM, IEFRST, IECNT, n, work.at(lo), work.at(lo), IWB5, ngroup,
+    // Every successor entry leads to a block of the range: the list is closed.
+    PARTCL(NBLOCK, IELIST, NSTREAM, IEFRST, IECNT, n, work.at(lo), work.at(lo), IWB5, ngroup,
            IWB6, IWB2, IWB8, IWB9);
     if (ngroup < n) {
       --count[b];

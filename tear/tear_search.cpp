@@ -6,6 +6,7 @@
 #endif
 
 #include "graph/adjacency.h"
+#include "graph/stream_index.h"
 #include "core/progress.h"
 #include "core/stop.h"
 #include "core/text.h"
@@ -45,6 +46,12 @@ Int tearWeight(Int lo, Int hi, View1<const Int> ord, View1<const Int> map,
   return w;
 }
 
+// Whether a range of N blocks searches faster with a move space in a
+// network of NBLOCK blocks.  Filling the space clears arrays of the
+// network's length, about 8*NBLOCK words; the moves it speeds up cost about
+// the square of N per pass.
+bool spaceRepaysFilling(Int n, Int nblock) { return 8 * n * n >= nblock; }
+
 }  // namespace
 
 void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& ISHI,
@@ -65,7 +72,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
             Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7, const Int* IPARAM, Int* IWS3,
             Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
             Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG, const Int& LSPARE,
-            Int* ISPARE) {
+            Int* ISPARE, const Int* ISIDX) {
   FLOSEQ_TEAR_STAT(const auto started = std::chrono::steady_clock::now();)
   const Int lo = ISLO, hi = ISHI, n = hi - lo + 1;
   View1<Int> best(IORDB), map(IMAP), ord(IWB1), snap(IWB2), outflow(IWB9), inflow(IWB10);
@@ -73,12 +80,20 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
 
   // Set-up and the two adjacencies of the range.
   for (Int p = lo; p <= hi; ++p) ord[p] = best[p];
-  for (Int b = 1; b <= NBLOCK; ++b) outflow[b] = 0, inflow[b] = 0;
+  // The moves keep their weights by place in the walk, in entries 1..n.
+  for (Int k = 1; k <= n; ++k) outflow[k] = 0, inflow[k] = 0;
   const Int byStream = 1;
-  ADJLST(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, SBLK, DBLK, IEFRST, IECNT,
-         IELIST);
-  ADJLST(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, DBLK, SBLK, IWB5, IWB6,
-         LPCNT);
+  if (ISIDX != nullptr) {
+    ADJLSX(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, SBLK, DBLK, ISIDX, IEFRST,
+           IECNT, IELIST);
+    ADJLSX(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, DBLK, SBLK,
+           ISIDX + streamIndexWords(NBLOCK, NSTREAM), IWB5, IWB6, LPCNT);
+  } else {
+    ADJLST(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, SBLK, DBLK, IEFRST, IECNT,
+           IELIST);
+    ADJLST(byStream, ISLO, ISHI, NBLOCK, NSTREAM, IORDB, IMAP, ISTAT, DBLK, SBLK, IWB5, IWB6,
+           LPCNT);
+  }
 
   // Stream table.
   if (IDIAG >= 9) {
@@ -99,8 +114,9 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
   }
 
   Int fast = 0;
+  const Int lspace = spaceRepaysFilling(n, NBLOCK) ? LSPARE : 0;
   TEARMS(NBLOCK, NSTREAM, ISLO, ISHI, IWB1, IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT, SBLK, DBLK,
-         IWGTS, LSPARE, ISPARE, fast);
+         IWGTS, lspace, ISPARE, fast);
 
   startOrder(NBLOCK, ISLO, ISHI, param[1], IORDB, IWB1, IMAP, IEFRST, IECNT, IELIST, DBLK,
              IWGTS, IWB7, IWS3, IWS4);

@@ -95,10 +95,11 @@ namespace floseq {
 //                     its first two words.
 //   NWBNAM  (in)      Words per BDNAME entry, >= 2.
 //   IWB8    (work)    Length NB. Scratch of the redundant-tear step.
-//   IWB9    (work)    Length NB. TEAREV's outflow weights; set to 0 for all
-//                     blocks at the start; scratch on exit.
-//   IWB10   (work)    Length NB. TEAREV's inflow weights; set to 0 for all
-//                     blocks at the start; 0 on exit.
+//   IWB9    (work)    Length NB. TEAREV's outflow weights (by place in the
+//                     walk, entries 1..n); those entries are set to 0 at the
+//                     start; scratch on exit.
+//   IWB10   (work)    Length NB. TEAREV's inflow weights, the same way;
+//                     entries 1..n are 0 on exit.
 //   IDGCHN  (in)      Diagnostics channel.
 //   IDIAG   (in)      Diagnostic level DIAG (see above).
 //
@@ -128,16 +129,21 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
 // faster when the spare words suffice for a move space (moveSpaceNeed of
 // NBLOCK and NSTREAM, see move_evaluation.h); with fewer, exactly the search
 // above.  The move space is filled for this range and its records live for
-// this one call only.
+// this one call only; a range too small to repay the filling (its arrays
+// are as long as the network's) is searched without it.
 //   LSPARE (in)    number of words at ISPARE, >= 0.
 //   ISPARE (work)  LSPARE words of scratch (may be null when LSPARE is 0);
 //                  on exit they mean nothing.
+//   ISIDX  (in)    nullptr, or the stream index of the sources followed by
+//                  that of the destinations (STRIDX, graph/stream_index.h),
+//                  from which the two adjacencies are gathered (ADJLSX) in
+//                  time that grows with the range, not with NSTREAM.
 void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& ISHI,
             Int* IORDB, Int* IMAP, const Int* ISTAT, const Int* SBLK, const Int* DBLK,
             const Int* IWGTS, Int* IWB1, Int* IWB2, Int* IEFRST, Int* IECNT, Int* IELIST,
             Int* IWB5, Int* IWB6, Int* LPCNT, Int* IWB7, const Int* IPARAM, Int* IWS3,
             Int* IWS4, const Int* SDNAME, const Int* BDNAME, const Int& NWBNAM, Int* IWB8,
             Int* IWB9, Int* IWB10, const Int& IDGCHN, const Int& IDIAG, const Int& LSPARE,
-            Int* ISPARE);
+            Int* ISPARE, const Int* ISIDX = nullptr);
 
 }  // namespace floseq

@@ -71,7 +71,11 @@ Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk =
          iwb8.data(), iwb9.data(), iwb10.data(), kChan, diag, spare,
          spare > 0 ? ispare.data() : nullptr);
   r.diag = trace.text();
-  for (Int b = 1; b <= nb; ++b) EXPECT_EQ(iwb10[b - 1], 0) << "IWB10 of block " << b;
+  // The moves' weight arrays are cleared and left 0 at the places of the
+  // range only (entries 1..n); the rest of the array is not touched.
+  const Int n = net.hi - net.lo + 1;
+  for (Int b = 1; b <= nb; ++b)
+    EXPECT_EQ(iwb10[b - 1], b <= n ? 0 : -5) << "IWB10 of block " << b;
   return r;
 }
 
