@@ -145,11 +145,11 @@ Result sequenceWith(const std::vector<Stream>& streams, const Options& options,
   st.NSTREAM = NSTREAM;
   st.NUTEAR = static_cast<Int>(utear.size());
   st.DIAG = options.diag;
-  st.IPARAM[0] = options.init_option;
-  st.IPARAM[1] = options.stream_weight;
-  st.IPARAM[2] = options.loop_weight;
-  st.IPARAM[3] = options.max_loop;
-  st.IPARAM[4] = options.search;
+  st.param(kInitOption) = options.init_option;
+  st.param(kStreamWeight) = options.stream_weight;
+  st.param(kLoopWeight) = options.loop_weight;
+  st.param(kMaxLoop) = options.max_loop;
+  st.param(kSearch) = options.search;
   st.exactTears = options.exact;
   st.tearTime = options.exact_seconds;
   st.tearThreads = std::clamp<std::int64_t>(options.exact_threads, 1, 64);

@@ -22,3 +22,8 @@ extern "C" int64_t floseq_seqnet(const int64_t* nblock, const int64_t* nstream,
 }
 
 extern "C" const char* floseq_version(void) { return FLOSEQ_VERSION; }
+
+extern "C" void floseq_seqnet_work(const int64_t* nblock, const int64_t* nstream, int64_t* nwmin,
+                                   int64_t* nwopt) {
+  floseq::SEQWRK(*nblock, *nstream, *nwmin, *nwopt);
+}

@@ -16,6 +16,16 @@ namespace floseq {
 
 using Int = std::int64_t;
 
+// The entries of the parameter array IPARAM (the values of the PARAM: line),
+// numbered from 1 as a View1 of it indexes them.
+enum ParamEntry : Int {
+  kInitOption = 1,    // start order of the tear search, 1..4
+  kStreamWeight = 2,  // share of the stream weight in the rescaled weights
+  kLoopWeight = 3,    // share of the loop count
+  kMaxLoop = 4,       // bound of the loop enumeration
+  kSearch = 5,        // row of the tear search's table, 1..9
+};
+
 // A 1-based view over caller-owned memory; it owns nothing.  A view of T
 // converts to a view of const T wherever one is asked for.
 template <class T>

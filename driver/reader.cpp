@@ -243,7 +243,7 @@ void paramLine(RunState& st, LineScan& ls) {
     ls.next();
     if (ls.empty()) return;
     if (ls.tok[0] == '*') continue;
-    readNumberToken(st, ls, ls.tok, ls.ntext, st.IPARAM[k - 1], " Invalid number in PARAM line");
+    readNumberToken(st, ls, ls.tok, ls.ntext, st.param(k), " Invalid number in PARAM line");
   }
 }
 

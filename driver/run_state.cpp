@@ -1,8 +1,16 @@
 #include "driver/run_state.h"
 
+#include "engine/seqnet.h"
+
 namespace floseq {
 
 namespace {
+
+Int optimalWork(Int blocks, Int streams) {
+  Int minimum = 0, optimal = 0;
+  SEQWRK(blocks, streams, minimum, optimal);
+  return optimal;
+}
 
 void setStartValues(Int* IPARAM) {
   const Int start[NPARAM] = {1, 1, 1, 10000, 6, 0, 0, 0, 0, 0};
@@ -10,6 +18,12 @@ void setStartValues(Int* IPARAM) {
 }
 
 }  // namespace
+
+Int commandLineWork() {
+  if (LWORK > 0) return LWORK;
+  const Int optimal = optimalWork(MXUNIT, MXSTRM);
+  return optimal > LWORK_FLOOR ? optimal : LWORK_FLOOR;
+}
 
 RunState::RunState()
     : SNAME(static_cast<std::size_t>(MXSTRM * NAMLEN), ' '),
@@ -23,7 +37,7 @@ RunState::RunState()
       IORDB(MXUNIT),
       IMAP(MXUNIT),
       IBPOS(MXUNIT + 1),
-      IWORK(LWORK) {
+      IWORK(static_cast<std::size_t>(commandLineWork())) {
   setStartValues(IPARAM);
 }
 
@@ -41,7 +55,7 @@ RunState::RunState(Int blocks, Int streams, Int utears)
       IORDB(static_cast<std::size_t>(blocks)),
       IMAP(static_cast<std::size_t>(blocks)),
       IBPOS(static_cast<std::size_t>(blocks + 1)),
-      IWORK(static_cast<std::size_t>(11 * blocks + 7 * streams)) {
+      IWORK(static_cast<std::size_t>(optimalWork(blocks, streams))) {
   setStartValues(IPARAM);
 }
 

@@ -10,8 +10,11 @@
 // back to back, entry i at characters (i-1)*NAMLEN .. i*NAMLEN-1.
 #pragma once
 
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -23,7 +26,10 @@ namespace floseq {
 // FLOSEQ_MXSTRM); the engine itself takes every size from its arguments.
 inline constexpr Int MXUNIT = FLOSEQ_MXUNIT;  // blocks
 inline constexpr Int MXSTRM = FLOSEQ_MXSTRM;  // streams
-inline constexpr Int LWORK = FLOSEQ_LWORK;    // words of the engine work array
+// Words of the command line's engine work array when the build sets them
+// (CMake option FLOSEQ_LWORK); 0 when it leaves them to commandLineWork().
+inline constexpr Int LWORK = FLOSEQ_LWORK;
+inline constexpr Int LWORK_FLOOR = 380000;  // the least the command line takes
 inline constexpr const char* VERSION = FLOSEQ_VERSION;
 
 inline constexpr Int LINLEN = 256;  // characters of a line record
@@ -40,12 +46,39 @@ inline constexpr int STATUS_DIAGNOSTICS = 4;  // the diagnostics file cannot be 
 inline constexpr int STATUS_CAPACITY = 5;     // more streams or blocks than floseq was built for
 inline constexpr int STATUS_MEMORY = 6;       // not enough memory (or another failure of the run)
 
+// Words of the command line's engine work array: LWORK when the build sets
+// it, otherwise LWORK_FLOOR or, when that is more, the optimal size (SEQWRK)
+// of a network of MXUNIT blocks and MXSTRM streams, at which every fast path
+// of the engine is open.
+Int commandLineWork();
+
+// Leaves the words it makes uninitialised: the engine work array means
+// nothing on entry, and its pages are only touched where the engine works.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <class U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+
 struct RunState {
   RunState();  // allocates at capacity and sets the start-up defaults
   // Allocates for exactly BLOCKS blocks, STREAMS streams and UTEARS user tear
-  // entries, with an engine work array of 11*BLOCKS + 7*STREAMS words, and
-  // sets the start-up defaults. The reader must not be used on such a state
-  // (it reads up to MXUNIT / MXSTRM).
+  // entries, with an engine work array of the optimal size for them (SEQWRK),
+  // and sets the start-up defaults. The reader must not be used on such a
+  // state (it reads up to MXUNIT / MXSTRM).
   RunState(Int blocks, Int streams, Int utears);
 
   // Room of the arrays: blocks, streams (MXUNIT and MXSTRM for the command
@@ -57,6 +90,9 @@ struct RunState {
   Int DIAG = 5;             // diagnostic level
   bool caseFold = true;     // CASE=IGNORE; switched off for good by CASE=R...
   Int IPARAM[NPARAM] = {};  // init_option, stream_weight, loop_weight, max_loop, search, 5 spare
+  // The entry of the PARAM: value numbered K from 1 (kInitOption, ...).
+  Int& param(Int k) { return IPARAM[k - 1]; }
+  Int param(Int k) const { return IPARAM[k - 1]; }
 
   // Exact tears (OPTION: TEAR=EXACT, TEARTIME=seconds) and, after an exact
   // run, how good each group's tears are (working weights; entry g-1 for
@@ -133,7 +169,7 @@ struct RunState {
   std::vector<Int> IORDB;    // MXUNIT: block at each position of the order
   std::vector<Int> IMAP;     // MXUNIT: position of each block
   std::vector<Int> IBPOS;    // MXUNIT+1: first position of each group
-  std::vector<Int> IWORK;    // LWORK: the engine work array
+  std::vector<Int, UninitAllocator<Int>> IWORK;  // the engine work array
   Int NGROUP = 0;
   Int NWNEED = 0;
 

@@ -105,9 +105,9 @@ void SEQGRP(const Int& NBLOCK, const Int& NSTREAM, const Int& ILO, const Int& IH
   IBPOS[NGROUP + 1] = IHI + 1;
   if (NGROUP < 1) return;
 
-  const double SW = static_cast<double>(IPARAM[2]);
-  const double LW = static_cast<double>(IPARAM[3]);
-  const Int MAXLOOP = IPARAM[4];
+  const double SW = static_cast<double>(IPARAM[kStreamWeight]);
+  const double LW = static_cast<double>(IPARAM[kLoopWeight]);
+  const Int MAXLOOP = IPARAM[kMaxLoop];
 
   // 5. Every group of two or more blocks.
   for (Int g = 1; g <= NGROUP; ++g) {

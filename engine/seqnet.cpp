@@ -37,12 +37,12 @@ namespace floseq {
 //   IUMARK NS    -            -            marks (5)    -            -            -
 //   ISTAT  NS    ISKIP (6)    ISKIP        states (5)   read         -            read
 //   spare  LWORK - IND_FREE + 1 words beyond the need, from IND_FREE on: the
-//          move space of the tear search, when it fits
-//          (tear/move_evaluation.h), and in the last words the stream index
-//          of both ends, when it fits beside the move space's need
-//          (graph/stream_index.h; it lets every adjacency be gathered from
-//          the blocks of its range).  Both give the same results, found
-//          faster; SEQWRK answers the size at which both are used in full.
+//          stream index of both ends (graph/stream_index.h; every adjacency
+//          is then gathered from the blocks of its range), when it fits
+//          beside the need of the move space, and after it the move space
+//          of the tear search (tear/move_evaluation.h), when that fits.
+//          Both give the same results, found faster; SEQWRK answers the
+//          size at which both are used in full, and no word beyond it is.
 //
 // The phases.  SEQGRP's own: partition (ADJLST and PARTIT: the groups of
 // ILO..IHI, then the sub-ranges of each group whose user tears were cut),
@@ -111,14 +111,15 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
   const View1<Int> W(IWORK);
   const Int spare = LWORK - IND_FREE + 1;
 
-  // The spare words.  The move space of the tear search comes first, from
-  // IND_FREE on, when it fits; the stream index of both ends takes the last
-  // words when it fits beside the move space's need; the move space keeps
-  // every word the index leaves.
+  // The spare words.  When they hold the stream index of both ends beside
+  // the need of the tear search's move space, the index comes first, from
+  // IND_FREE on, and the move space takes every word after it; otherwise
+  // the move space takes them all when it fits.
   const Int indexWords = 2 * streamIndexWords(NB, NS);
-  const bool indexed = spare >= moveSpaceNeed(NB, NS) + indexWords;
+  const bool indexed = spare >= indexWords + moveSpaceNeed(NB, NS);
   const Int moveWords = spare - (indexed ? indexWords : 0);
-  Int* const index = indexed ? W.at(LWORK - indexWords + 1) : nullptr;
+  Int* const index = indexed ? W.at(IND_FREE) : nullptr;
+  Int* const moveSpace = moveWords > 0 ? W.at(IND_FREE + (indexed ? indexWords : 0)) : nullptr;
   if (G > 0) {
     const Int gapEnds[kWorkSlices + 1] = {
         IND_IWB1,  IND_IWB2,  IND_IEFRST, IND_IECNT, IND_IWB5,  IND_IWB6, IND_IWB7,
@@ -132,8 +133,8 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
          W.at(IND_IWB6), W.at(IND_LPCNT), W.at(IND_IWB7), IPARAM, W.at(IND_IWS3),
          W.at(IND_IWS4), SDNAME, BDNAME, NWBNAM, W.at(IND_IWB8), NUTEAR, IUTEAR, W.at(IND_IWGTS),
          W.at(IND_IUMARK), W.at(IND_ISTAT), NGROUP, IBPOS, W.at(IND_IWB9), W.at(IND_IWB10),
-         W.at(IND_ISUBR), IDGCHN, IDIAG, HOOK, HOOKCX, moveWords,
-         moveWords > 0 ? W.at(IND_FREE) : nullptr, GHOOK, GHOOKCX, index);
+         W.at(IND_ISUBR), IDGCHN, IDIAG, HOOK, HOOKCX, moveWords, moveSpace, GHOOK, GHOOKCX,
+         index);
 
   if (G > 0) unpoisonWords(IWORK, IND_FREE - 1);
 }

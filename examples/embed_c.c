@@ -8,6 +8,7 @@
  * the README), or with CMake: target_link_libraries(app floseq::c). */
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <floseq/seqnet.h>
@@ -31,14 +32,22 @@ int main(void) {
   memset(bdname, ' ', sizeof bdname);
   int64_t nwbnam = 2, idgchn = 99, idiag = 0;
 
-  int64_t work[11 * NBLOCK + 7 * NSTREAM];
-  int64_t lwork = 11 * NBLOCK + 7 * NSTREAM;
+  /* The work array at the optimal size the engine answers: the minimum would
+   * do, and the words beyond it make the search faster. */
+  int64_t nwmin = 0, lwork = 0;
+  floseq_seqnet_work(&nblock, &nstream, &nwmin, &lwork);
+  int64_t* work = malloc((size_t)lwork * sizeof *work);
+  if (work == NULL) {
+    fprintf(stderr, "no memory for %lld words\n", (long long)lwork);
+    return 1;
+  }
   int64_t order[NBLOCK] = {1, 2, 3, 4}, map[NBLOCK], bpos[NBLOCK + 1] = {1};
   int64_t ngroup = 0, nwneed = 0, ilo = 1, ihi = NBLOCK;
 
   const int64_t info = floseq_seqnet(&nblock, &nstream, sblk, dblk, wgt, param, &nutear, utear,
                                      sdname, bdname, &nwbnam, &lwork, work, &ilo, &ihi, order,
                                      map, &ngroup, bpos, &idgchn, &idiag, &nwneed);
+  free(work);
   if (info == -12) {
     fprintf(stderr, "work array too small: %lld words needed\n", (long long)nwneed);
     return 1;

@@ -31,7 +31,10 @@ int main() {
   std::vector<Int> bdname(2 * nblock, floseq::packNameWord("    "));
   const Int nwbnam = 2, idgchn = 99, idiag = 0;
 
-  const Int lwork = 11 * nblock + 7 * nstream;
+  // The work array at the optimal size the engine answers: the minimum
+  // would do, and the words beyond it make the search faster.
+  Int nwmin = 0, lwork = 0;
+  floseq::SEQWRK(nblock, nstream, nwmin, lwork);
   std::vector<Int> work(lwork);
   std::vector<Int> order{1, 2, 3, 4}, map(nblock), bpos(nblock + 1);
   Int ngroup = 0, nwneed = 0;

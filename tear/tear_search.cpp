@@ -118,8 +118,8 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
   TEARMS(NBLOCK, NSTREAM, ISLO, ISHI, IWB1, IEFRST, IECNT, IELIST, IWB5, IWB6, LPCNT, SBLK, DBLK,
          IWGTS, lspace, ISPARE, fast);
 
-  startOrder(NBLOCK, ISLO, ISHI, param[1], IORDB, IWB1, IMAP, IEFRST, IECNT, IELIST, DBLK,
-             IWGTS, IWB7, IWS3, IWS4);
+  startOrder(NBLOCK, ISLO, ISHI, param[kInitOption], IORDB, IWB1, IMAP, IEFRST, IECNT, IELIST,
+             DBLK, IWGTS, IWB7, IWS3, IWS4);
 
   auto trace = [&](const char* title, Int len, const Int* order) {
     TEARTR(title, len, ISLO, ISHI, order, IMAP, NSTREAM, SBLK, DBLK, IWGTS, ISTAT, SDNAME,
@@ -127,7 +127,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
   };
 
   // Trials.
-  const Int search = param[5];
+  const Int search = param[kSearch];
   const SearchRow row = kSearchTable[(search >= 1 && search <= 9 ? search : 5) - 1];
   Int bestWeight = 0;
   for (Int t = row.firstTrial; t <= row.lastTrial && !stopRequested(); ++t) {

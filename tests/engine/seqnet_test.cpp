@@ -1,5 +1,7 @@
 #include "engine/seqnet.h"
 #include "engine/work_gaps.h"
+#include "graph/stream_index.h"
+#include "tear/move_evaluation.h"
 #include "core/text.h"
 
 #include <gtest/gtest.h>
@@ -234,7 +236,10 @@ TEST(SeqnetTest, TheAnswerDoesNotDependOnTheRoomBeyondTheNeed) {
     const Net net = randomNet(rng);
     SCOPED_TRACE(::testing::Message() << "round " << round);
     const Out exact = runSeqnet(net);
-    for (const Int room : {Int{1}, (kSlices + 1) * kWorkGap, Int{1000}}) {
+    Int nwmin = 0, nwopt = 0;
+    SEQWRK(net.nblock, net.nstream(), nwmin, nwopt);
+    for (const Int room : {Int{1}, (kSlices + 1) * kWorkGap, Int{1000}, nwopt - nwmin - 1,
+                           nwopt - nwmin}) {
       const Out roomy = runSeqnet(net, room);
       ASSERT_EQ(roomy.nwneed, 0);
       EXPECT_EQ(roomy.order, exact.order);
@@ -242,6 +247,40 @@ TEST(SeqnetTest, TheAnswerDoesNotDependOnTheRoomBeyondTheNeed) {
       EXPECT_EQ(roomy.ngroup, exact.ngroup);
       EXPECT_EQ(roomy.bpos, exact.bpos);
     }
+  }
+}
+
+// The workspace query: the minimum is the need, the optimal size holds the
+// tear search's move space with its widest windows and the stream index of
+// both ends (and the gaps, in a sanitizer build); at that size SEQNET keeps
+// the index right after the slices and uses no word beyond the size.
+TEST(SeqnetTest, TheWorkspaceQueryAnswersTheMinimumAndTheOptimalSize) {
+  struct Size {
+    Int nblock, nstream;
+  };
+  for (const Size z : {Size{0, 0}, Size{3, 3}, Size{1, 5}, Size{2000, 4000}, Size{7, 0}}) {
+    Int nwmin = -1, nwopt = -1;
+    SEQWRK(z.nblock, z.nstream, nwmin, nwopt);
+    EXPECT_EQ(nwmin, 11 * z.nblock + 7 * z.nstream);
+    EXPECT_EQ(nwopt, nwmin + (kSlices + 1) * kWorkGap + moveSpaceOptimal(z.nblock, z.nstream) +
+                         2 * streamIndexWords(z.nblock, z.nstream));
+  }
+  Int nwmin = 0, nwopt = 0;
+  SEQWRK(Int{2000}, Int{4000}, nwmin, nwopt);
+  EXPECT_LE(nwopt, 380000);  // what the command line passes at its capacities
+
+  std::mt19937_64 rng(31);
+  for (int round = 0; round < 50; ++round) {
+    const Net net = randomNet(rng);
+    SEQWRK(net.nblock, net.nstream(), nwmin, nwopt);
+    const Int beyond = 64;
+    const Out o = runSeqnet(net, nwopt - nwmin + beyond);
+    ASSERT_EQ(o.nwneed, 0);
+    const Int indexAt = nwmin + (kSlices + 1) * kWorkGap;  // its first word: run start 1
+    if (net.nblock >= 2) {
+      EXPECT_EQ(o.work[indexAt], 1);
+    }
+    for (Int i = nwopt; i < nwopt + beyond; ++i) ASSERT_EQ(o.work[i], kWorkSentinel) << i;
   }
 }
 

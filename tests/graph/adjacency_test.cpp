@@ -1,4 +1,5 @@
 #include "graph/adjacency.h"
+#include "graph/stream_index.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,49 @@ TEST(AdjlstTest, RandomNetworksMatchTheEdgeRule) {
       for (size_t k = 0; k < got.size(); ++k)
         EXPECT_EQ(got[k], mode == 1 ? expect[k] : dst[expect[k] - 1]);
       for (size_t k = got.size(); k < list.size(); ++k) EXPECT_EQ(list[k], kOld);
+    }
+  }
+}
+
+// The indexed build against the scan of every stream: the same three arrays,
+// entry for entry, also where they keep their old values, for both modes and
+// both ends, on ranges of random networks.
+TEST(AdjlsxTest, RandomNetworksMatchAdjlst) {
+  std::mt19937_64 rng(5150);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const Int nb = 1 + rng() % 9, ns = rng() % 20;
+    const Vec order = testing::shuffledOrder(nb, rng), map = testing::positionsOf(order, nb);
+    Vec src(ns), dst(ns), skip(ns);
+    for (Int s = 0; s < ns; ++s) {
+      src[s] = rng() % 6 == 0 ? 0 : 1 + rng() % nb;
+      dst[s] = rng() % 6 == 0 ? 0 : 1 + rng() % nb;
+      skip[s] = rng() % 5 == 0 ? 1 + rng() % 3 : 0;
+    }
+    const Int lo = 1 + rng() % nb, hi = lo + rng() % (nb - lo + 1) - (rng() % 8 == 0);
+    for (const bool swapped : {false, true}) {
+      const Vec& own = swapped ? dst : src;
+      const Vec& other = swapped ? src : dst;
+      Vec index(streamIndexWords(nb, ns), kOld);
+      STRIDX(nb, ns, own.data(), index.data());
+      // The index lists the streams of each block in increasing number.
+      for (Int b = 1; b <= nb; ++b) {
+        Vec listed(index.begin() + nb + index[b - 1], index.begin() + nb + index[b]), expect;
+        for (Int s = 1; s <= ns; ++s)
+          if (own[s - 1] == b) expect.push_back(s);
+        EXPECT_EQ(listed, expect) << "block " << b;
+      }
+      for (const Int mode : {1, 2}) {
+        Vec first(nb, kOld), count(nb, kOld), list(ns + 1, kOld);
+        Vec first2 = first, count2 = count, list2 = list;
+        ADJLST(mode, lo, hi, nb, ns, order.data(), map.data(), skip.data(), own.data(),
+               other.data(), first.data(), count.data(), list.data());
+        ADJLSX(mode, lo, hi, nb, ns, order.data(), map.data(), skip.data(), own.data(),
+               other.data(), index.data(), first2.data(), count2.data(), list2.data());
+        EXPECT_EQ(first2, first);
+        EXPECT_EQ(count2, count);
+        EXPECT_EQ(list2, list);
+      }
     }
   }
 }

@@ -38,7 +38,10 @@
  *                    same way.
  *   nwbnam  (in)     Words per BDNAME entry, >= 2 (pass 2).
  *   lwork   (in)     Number of words of IWORK.
- *   iwork   (work)   LWORK words of scratch; 11*NBLOCK + 7*NSTREAM suffice.
+ *   iwork   (work)   LWORK words of scratch; 11*NBLOCK + 7*NSTREAM suffice,
+ *                    and floseq_seqnet_work answers the optimal size, at
+ *                    which every fast path is open. Words beyond the minimum
+ *                    buy speed and nothing else.
  *   ilo     (in)     First position to sequence, >= 1 (pass 1).
  *   ihi     (in)     Last position to sequence, <= NBLOCK (pass NBLOCK).
  *   iordb   (in/out) NBLOCK. On entry every block once (pass 1, 2, ...,
@@ -109,6 +112,23 @@ int64_t floseq_seqnet(const int64_t* nblock, const int64_t* nstream, const int64
                       const int64_t* idiag, int64_t* nwneed);
 
 const char* floseq_version(void);
+
+/* floseq_seqnet_work: the sizes of the work array of floseq_seqnet for a
+ * network of NBLOCK blocks and NSTREAM streams, for a caller that allocates
+ * it (ask first, then allocate NWOPT words).
+ *
+ *   nblock  (in)   Number of blocks, >= 0.
+ *   nstream (in)   Number of streams, >= 0.
+ *   nwmin   (out)  The minimum, 11*NBLOCK + 7*NSTREAM: what floseq_seqnet
+ *                  needs, and answers in NWNEED when LWORK is below it.
+ *   nwopt   (out)  The optimal size, >= NWMIN (about 89*NBLOCK +
+ *                  19*NSTREAM): with LWORK >= NWOPT every fast path of the
+ *                  engine is open. Words beyond the minimum buy speed and
+ *                  nothing else: the results are the same at every LWORK
+ *                  from NWMIN on, and words beyond NWOPT are not used.
+ */
+void floseq_seqnet_work(const int64_t* nblock, const int64_t* nstream, int64_t* nwmin,
+                        int64_t* nwopt);
 
 #ifdef __cplusplus
 }
