@@ -73,6 +73,57 @@ floseq::Result watchingSignals(Call call) {
   }
 }
 
+// The streams of a call, converted once from their Python objects.
+struct StreamList {
+  std::vector<floseq::Stream> streams;
+};
+
+// A str as its UTF-8 bytes into OUT; false (and no error set) when it is
+// not exactly a str or holds a lone surrogate.
+bool utf8(PyObject* o, std::string& out) {
+  if (!PyUnicode_CheckExact(o)) return false;
+  Py_ssize_t n = 0;
+  const char* p = PyUnicode_AsUTF8AndSize(o, &n);
+  if (p == nullptr) {
+    PyErr_Clear();
+    return false;
+  }
+  out.assign(p, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool optionalUtf8(PyObject* o, std::optional<std::string>& out) {
+  if (o == Py_None) return true;
+  return utf8(o, out.emplace());
+}
+
+// The streams of a list or tuple of (str, str or None, str or None, int)
+// tuples, converted in one pass; None when any of them is of another kind
+// (or not a list or tuple at all), for the full checks of floseq/__init__.py
+// to convert or to reject with their messages.
+py::object convertStreams(py::handle streams) {
+  PyObject* seq = streams.ptr();
+  if (!PyList_Check(seq) && !PyTuple_Check(seq)) return py::none();
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq);
+  PyObject** items = PySequence_Fast_ITEMS(seq);
+  StreamList list;
+  list.streams.resize(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* t = items[i];
+    if (!PyTuple_CheckExact(t) || PyTuple_GET_SIZE(t) != 4) return py::none();
+    floseq::Stream& s = list.streams[static_cast<std::size_t>(i)];
+    PyObject* w = PyTuple_GET_ITEM(t, 3);
+    if (!utf8(PyTuple_GET_ITEM(t, 0), s.name) || !optionalUtf8(PyTuple_GET_ITEM(t, 1), s.source) ||
+        !optionalUtf8(PyTuple_GET_ITEM(t, 2), s.destination) || !PyLong_CheckExact(w)) {
+      return py::none();
+    }
+    int overflow = 0;
+    s.weight = PyLong_AsLongLongAndOverflow(w, &overflow);
+    if (overflow != 0) return py::none();
+  }
+  return py::cast(std::move(list));
+}
+
 std::vector<floseq::Stream> streamsOf(const std::vector<StreamTuple>& tuples) {
   std::vector<floseq::Stream> streams;
   streams.reserve(tuples.size());
@@ -84,14 +135,13 @@ std::vector<floseq::Stream> streamsOf(const std::vector<StreamTuple>& tuples) {
 
 // sequence() of the streams and options; with CHECK, check_tears() of that
 // set instead, its answer in Result::tear_check.
-floseq::Result sequence(const std::vector<StreamTuple>& tuples,
+floseq::Result sequence(const std::vector<floseq::Stream>& streams,
                         const std::vector<std::string>& user_tears, std::int64_t init_option,
                         std::int64_t stream_weight, std::int64_t loop_weight,
                         std::int64_t max_loop, std::int64_t search, std::int64_t diag,
                         bool exact, double exact_seconds,
                         const std::vector<std::string>& forced_tears,
                         const std::vector<std::string>* check) {
-  const std::vector<floseq::Stream> streams = streamsOf(tuples);
   floseq::Options o;
   o.init_option = init_option;
   o.stream_weight = stream_weight;
@@ -297,14 +347,29 @@ PYBIND11_MODULE(_floseq, m) {
                ", tears=" + quotedList(r.tears) + ")";
       });
 
+  py::class_<StreamList>(m, "_StreamList", "streams converted for _sequence");
+  m.def("_convert_streams", &convertStreams, py::arg("streams"),
+        "the streams of a list or tuple of plain tuples, converted; None for the full checks");
+  m.def(
+      "_sequence",
+      [](const StreamList& list, const std::vector<std::string>& user_tears,
+         std::int64_t init_option, std::int64_t stream_weight, std::int64_t loop_weight,
+         std::int64_t max_loop, std::int64_t search, std::int64_t diag, bool exact,
+         double exact_seconds, const std::vector<std::string>& forced_tears) {
+        return sequence(list.streams, user_tears, init_option, stream_weight, loop_weight,
+                        max_loop, search, diag, exact, exact_seconds, forced_tears, nullptr);
+      },
+      py::arg("streams"), py::arg("user_tears"), py::arg("init_option"),
+      py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
+      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("forced_tears"));
   m.def(
       "_sequence",
       [](const std::vector<StreamTuple>& streams, const std::vector<std::string>& user_tears,
          std::int64_t init_option, std::int64_t stream_weight, std::int64_t loop_weight,
          std::int64_t max_loop, std::int64_t search, std::int64_t diag, bool exact,
          double exact_seconds, const std::vector<std::string>& forced_tears) {
-        return sequence(streams, user_tears, init_option, stream_weight, loop_weight, max_loop,
-                        search, diag, exact, exact_seconds, forced_tears, nullptr);
+        return sequence(streamsOf(streams), user_tears, init_option, stream_weight, loop_weight,
+                        max_loop, search, diag, exact, exact_seconds, forced_tears, nullptr);
       },
       py::arg("streams"), py::arg("user_tears"), py::arg("init_option"),
       py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
@@ -315,8 +380,8 @@ PYBIND11_MODULE(_floseq, m) {
          const std::vector<std::string>& user_tears, std::int64_t init_option,
          std::int64_t stream_weight, std::int64_t loop_weight, std::int64_t max_loop,
          std::int64_t search, std::int64_t diag, bool exact, double exact_seconds) {
-        return *sequence(streams, user_tears, init_option, stream_weight, loop_weight, max_loop,
-                         search, diag, exact, exact_seconds, {}, &tears)
+        return *sequence(streamsOf(streams), user_tears, init_option, stream_weight,
+                         loop_weight, max_loop, search, diag, exact, exact_seconds, {}, &tears)
                     .tear_check;
       },
       py::arg("streams"), py::arg("tears"), py::arg("user_tears"), py::arg("init_option"),

@@ -21,7 +21,7 @@ import subprocess
 from collections.abc import Mapping, Set
 
 from ._floseq import (Group, Result, Settings, Stream, TearCheck, __version__, _check_tears,
-                      _sequence, _sequence_file)
+                      _convert_streams, _sequence, _sequence_file)
 
 __all__ = ["sequence", "sequence_file", "sequence_graph", "check_tears", "Result", "Group",
            "Stream", "Settings", "TearCheck", "__version__"]
@@ -141,8 +141,14 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
     whose handler raises (Ctrl-C: KeyboardInterrupt) ends the call with that
     exception within milliseconds.
     """
-    return _sequence(_streams(streams), *_options(user_tears, init_option, stream_weight,
-                                                  loop_weight, max_loop, search, diag),
+    # A list or tuple of plain (str, str or None, str or None, int) tuples is
+    # converted in one pass by the module; anything else takes the checks of
+    # _streams, which convert it or say what is wrong.
+    converted = _convert_streams(streams)
+    if converted is None:
+        converted = _streams(streams)
+    return _sequence(converted, *_options(user_tears, init_option, stream_weight,
+                                          loop_weight, max_loop, search, diag),
                      *_exact(exact, exact_seconds), _names(forced_tears, "forced_tears"))
 
 

@@ -58,6 +58,29 @@ class Session(unittest.TestCase):
         self.assertIn("  CALCULATION SEQUENCE\n  M        R       \n", r.diagnostics)
         self.assertEqual(r.diag, 9)
 
+    def test_every_form_of_the_streams_gives_the_same_result(self):
+        # Plain tuples in a list or tuple are converted in one pass by the
+        # module; every other form takes the full checks. Both must agree.
+        class Name(str):
+            pass
+
+        plain = [("F", None, "M", 1), ("A", "M", "R", 5), ("B", "R", "M", -3),
+                 ("C", "R", "M", 2**62), ("P", "R", None, 0), ("U", "\u00dcber", "M", 2)]
+        forms = {
+            "list of tuples": plain,
+            "tuple of tuples": tuple(plain),
+            "generator": (s for s in plain),
+            "list of lists": [list(s) for s in plain],
+            "a str subclass": [(Name(s[0]),) + s[1:] for s in plain],
+        }
+        want = floseq.sequence(plain, user_tears=["B"], diag=9)
+        for what, streams in forms.items():
+            with self.subTest(what):
+                r = floseq.sequence(streams, user_tears=["B"], diag=9)
+                self.assertEqual(r.report(), want.report())
+                self.assertEqual(r.to_json(), want.to_json())
+                self.assertEqual(r.diagnostics, want.diagnostics)
+
     def test_version_is_the_command_lines(self):
         out = subprocess.run([os.environ["FLOSEQ_BIN"], "--version"], capture_output=True,
                              text=True, check=True).stdout
