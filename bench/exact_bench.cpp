@@ -186,7 +186,9 @@ Figures runOnce(const Sheet& f, Int loopWeight, double budget) {
   const Int nb = f.blocks, ns = static_cast<Int>(f.source.size());
   const V param{1, 1, loopWeight, 10000, 6, 0, 0, 0, 0, 0};
   const V sd(2 * ns, packNameWord("S   ")), bd(2 * nb, packNameWord("B   "));
-  V order(nb), map(nb), bpos(nb + 1, 0), work(11 * nb + 7 * ns);
+  Int nwmin = 0, nwopt = 0;
+  SEQWRK(nb, ns, nwmin, nwopt);
+  V order(nb), map(nb), bpos(nb + 1, 0), work(nwopt);
   for (Int i = 0; i < nb; ++i) order[i] = i + 1;
   bpos[0] = 1;
   Int ngroup = 0, nwneed = 0;

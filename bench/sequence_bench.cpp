@@ -3,7 +3,7 @@
 // other, with a feed and a product (about 1.2 streams per block, names like
 // those of a simulator). (a) floseq::sequence: names to numbers, the
 // engine sized for the call, the report and the result; (b) SEQNET alone
-// on the same arrays, allocated once.
+// on the same arrays, allocated once, its work array at the optimal size.
 #include <benchmark/benchmark.h>
 #include <floseq/floseq.h>
 
@@ -56,7 +56,8 @@ void BM_Seqnet(benchmark::State& state) {
   }
   const Int param[5] = {1, 1, 1, 10000, 6};
   const Int nutear = 0, utear = 0, nwbnam = 2, idgchn = 99, idiag = 0, ilo = 1;
-  const Int lwork = 11 * nb + 7 * ns;
+  Int nwmin = 0, lwork = 0;
+  floseq::SEQWRK(nb, ns, nwmin, lwork);  // the optimal size
   std::vector<Int> sdname(2 * ns, floseq::packNameWord("    ")), bdname(2 * nb, floseq::packNameWord("    "));
   std::vector<Int> work(lwork), order(nb), map(nb), bpos(nb + 1);
   for (auto _ : state) {

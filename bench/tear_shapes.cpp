@@ -21,6 +21,7 @@
 // of the joins that the early stop of the walk left out, the moves, and the
 // joins per move (made and left out).  Built against the benchmark's
 // counting copy of the tear and engine libraries.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,11 @@ struct Result {
 // One engine run; with replay, every walk ends at its last change as the
 // noted run found it.  Returns the order and the group bounds in out.
 void engineRun(const Sheet& s, std::vector<Int>& out, double& engine) {
-  const Int lwork = 380000, nwbnam = 2, chan = 0, diag = 0, nutear = 0, lo = 1, hi = s.nb;
+  // The command line's work array, or the optimal size when that is more.
+  Int nwmin = 0, nwopt = 0;
+  SEQWRK(s.nb, s.ns, nwmin, nwopt);
+  const Int lwork = std::max<Int>(380000, nwopt), nwbnam = 2, chan = 0, diag = 0, nutear = 0,
+            lo = 1, hi = s.nb;
   std::vector<Int> iwork(lwork), order(s.nb), map(s.nb), bpos(s.nb + 1), utear(1),
       sdname(2 * s.ns, 0), bdname(2 * s.nb, 0);
   for (Int b = 1; b <= s.nb; ++b) order[b - 1] = b;
