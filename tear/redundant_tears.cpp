@@ -1,6 +1,7 @@
 #include "tear/redundant_tears.h"
 
 #include "graph/partition.h"
+#include "graph/range_streams.h"
 #include "tear/trace.h"
 
 namespace floseq {
@@ -11,7 +12,7 @@ void removeRedundantTears(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO
                           Int* IWB2, const Int* IEFRST, Int* IECNT, Int* IELIST, Int* IWB5,
                           Int* IWB6, Int* IWS4, Int* IWB8, Int* IWB9, const Int* SDNAME,
                           const Int* BDNAME, const Int& NWBNAM, const Int& IDGCHN,
-                          const Int& IDIAG) {
+                          const Int& IDIAG, const Int* ISIDX, Int* IWS3) {
   const Int lo = ISLO, hi = ISHI, n = hi - lo + 1;
   View1<Int> ord(IORDB), map(IMAP), work(IWB1), count(IECNT), edges(IELIST), tears(IWS4);
   View1<const Int> first(IEFRST), src(SBLK), dst(DBLK), wgt(IWGTS);
@@ -56,8 +57,11 @@ void removeRedundantTears(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO
 
   if (putBack > 0 && IDIAG >= 1) {
     const Int len = 21;
+    Int nlist = 0;
+    if (ISIDX != nullptr)
+      rangeStreams(ISLO, ISHI, NBLOCK, IORDB, IMAP, ISTAT, DBLK, ISIDX, IWS3, nlist);
     TEARTR("REMOVE REDUNDANT TEAR", len, ISLO, ISHI, IORDB, IMAP, NSTREAM, SBLK, DBLK, IWGTS,
-           ISTAT, SDNAME, BDNAME, NWBNAM, IDGCHN);
+           ISTAT, SDNAME, BDNAME, NWBNAM, IDGCHN, nlist, ISIDX != nullptr ? IWS3 : nullptr);
   }
 }
 

@@ -59,6 +59,10 @@ namespace floseq {
 //   IDIAG   (in)      Diagnostic level: when at least one tear was put back
 //                     and IDIAG >= 1, the trace "REMOVE REDUNDANT TEAR" of
 //                     IORDB is written.
+//   ISIDX   (in)      Optional: nullptr, or the stream index of the sources
+//                     (STRIDX of SBLK); with it the trace looks only at the
+//                     streams of the range (rangeStreams), listed in IWS3.
+//   IWS3    (work)    Length NSTREAM, with ISIDX: that list.
 //
 // On exit every tear of IORDB(ISLO..ISHI) between two different blocks closes
 // a loop of two or more blocks with the streams that are not torn.  When
@@ -70,6 +74,6 @@ void removeRedundantTears(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO
                           Int* IWB2, const Int* IEFRST, Int* IECNT, Int* IELIST, Int* IWB5,
                           Int* IWB6, Int* IWS4, Int* IWB8, Int* IWB9, const Int* SDNAME,
                           const Int* BDNAME, const Int& NWBNAM, const Int& IDGCHN,
-                          const Int& IDIAG);
+                          const Int& IDIAG, const Int* ISIDX = nullptr, Int* IWS3 = nullptr);
 
 }  // namespace floseq

@@ -6,6 +6,7 @@
 #endif
 
 #include "graph/adjacency.h"
+#include "graph/range_streams.h"
 #include "graph/stream_index.h"
 #include "core/progress.h"
 #include "core/stop.h"
@@ -95,12 +96,26 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
            LPCNT);
   }
 
+  // The streams of the range in increasing number, for a trace or the
+  // stream table, in IWS3 (free whenever a trace is written): from the index
+  // when there is one; otherwise the trace and the table examine every
+  // stream.
+  Int nlist = NSTREAM;
+  auto listStreams = [&] {
+    if (ISIDX != nullptr)
+      rangeStreams(ISLO, ISHI, NBLOCK, IORDB, IMAP, ISTAT, DBLK, ISIDX, IWS3, nlist);
+  };
+  const Int* const streamList = ISIDX != nullptr ? IWS3 : nullptr;
+  const View1<const Int> listed(IWS3);
+
   // Stream table.
   if (IDIAG >= 9) {
     writeLine(IDGCHN, "");
     Line().blanks(6).text("STREAM    SOURCE    DEST         WEIGHT").writeTo(IDGCHN);
     Line().blanks(6).text("---------------------------------------").writeTo(IDGCHN);
-    for (Int s = 1; s <= NSTREAM; ++s) {
+    listStreams();
+    for (Int i = 1; i <= nlist; ++i) {
+      const Int s = streamList != nullptr ? listed[i] : i;
       const Int a = src[s], d = dst[s];
       if (a == 0 || d == 0 || stat[s] != 0) continue;
       if (map[a] < lo || map[a] > hi || map[d] < lo || map[d] > hi) continue;
@@ -122,8 +137,9 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
              DBLK, IWGTS, IWB7, IWS3, IWS4);
 
   auto trace = [&](const char* title, Int len, const Int* order) {
+    listStreams();
     TEARTR(title, len, ISLO, ISHI, order, IMAP, NSTREAM, SBLK, DBLK, IWGTS, ISTAT, SDNAME,
-           BDNAME, NWBNAM, IDGCHN);
+           BDNAME, NWBNAM, IDGCHN, nlist, streamList);
   };
 
   // Trials.
@@ -194,7 +210,7 @@ void TEARSR(const Int& NBLOCK, const Int& NSTREAM, const Int& ISLO, const Int& I
   if (IDIAG >= 7) trace("FINAL/BEST", 10, IORDB);
   removeRedundantTears(NBLOCK, NSTREAM, ISLO, ISHI, IORDB, IMAP, ISTAT, SBLK, DBLK, IWGTS,
                        IWB1, IWB2, IEFRST, IECNT, IELIST, IWB5, IWB6, IWS4, IWB8, IWB9, SDNAME,
-                       BDNAME, NWBNAM, IDGCHN, IDIAG);
+                       BDNAME, NWBNAM, IDGCHN, IDIAG, ISIDX, IWS3);
   FLOSEQ_TEAR_STAT(tearStats().searchSeconds += std::chrono::duration<double>(
                        std::chrono::steady_clock::now() - started).count();)
 }

@@ -10,7 +10,18 @@ void TEARTR(const char* TITLE, const Int& LTITLE, const Int& ISLO, const Int& IS
             const Int* IORD, const Int* IMAP, const Int& NSTREAM, const Int* SBLK,
             const Int* DBLK, const Int* IWGTS, const Int* ISTAT, const Int* SDNAME,
             const Int* BDNAME, const Int& NWBNAM, const Int& IDGCHN) {
-  View1<const Int> ord(IORD), map(IMAP), src(SBLK), dst(DBLK), wgt(IWGTS), stat(ISTAT);
+  TEARTR(TITLE, LTITLE, ISLO, ISHI, IORD, IMAP, NSTREAM, SBLK, DBLK, IWGTS, ISTAT, SDNAME, BDNAME,
+         NWBNAM, IDGCHN, NSTREAM, nullptr);
+}
+
+void TEARTR(const char* TITLE, const Int& LTITLE, const Int& ISLO, const Int& ISHI,
+            const Int* IORD, const Int* IMAP, const Int& NSTREAM, const Int* SBLK,
+            const Int* DBLK, const Int* IWGTS, const Int* ISTAT, const Int* SDNAME,
+            const Int* BDNAME, const Int& NWBNAM, const Int& IDGCHN, const Int& NLIST,
+            const Int* ILIST) {
+  View1<const Int> ord(IORD), map(IMAP), src(SBLK), dst(DBLK), wgt(IWGTS), stat(ISTAT),
+      list(ILIST);
+  const Int examined = ILIST != nullptr ? NLIST : NSTREAM;
   const Int lo = ISLO, hi = ISHI;
   auto blockName = [&](Int b) { return BDNAME + (b - 1) * NWBNAM; };
 
@@ -29,7 +40,8 @@ void TEARTR(const char* TITLE, const Int& LTITLE, const Int& ISLO, const Int& IS
 
   Int sum = 0;
   bool sumTooWide = false, header = false;
-  for (Int s = 1; s <= NSTREAM; ++s) {
+  for (Int i = 1; i <= examined; ++i) {
+    const Int s = ILIST != nullptr ? list[i] : i;
     const Int a = src[s], d = dst[s];
     if (a <= 0 || d <= 0 || stat[s] != 0) continue;
     const Int pa = map[a], pd = map[d];

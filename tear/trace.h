@@ -57,4 +57,14 @@ void TEARTR(const char* TITLE, const Int& LTITLE, const Int& ISLO, const Int& IS
             const Int* DBLK, const Int* IWGTS, const Int* ISTAT, const Int* SDNAME,
             const Int* BDNAME, const Int& NWBNAM, const Int& IDGCHN);
 
+// TEARTR looking only at the streams ILIST(1..NLIST), in that order, instead
+// of at 1..NSTREAM: the same trace when the list holds, in increasing
+// number, every stream that takes part in the range (rangeStreams), in time
+// that grows with the list.  ILIST = nullptr examines 1..NSTREAM.
+void TEARTR(const char* TITLE, const Int& LTITLE, const Int& ISLO, const Int& ISHI,
+            const Int* IORD, const Int* IMAP, const Int& NSTREAM, const Int* SBLK,
+            const Int* DBLK, const Int* IWGTS, const Int* ISTAT, const Int* SDNAME,
+            const Int* BDNAME, const Int& NWBNAM, const Int& IDGCHN, const Int& NLIST,
+            const Int* ILIST);
+
 }  // namespace floseq

@@ -1,4 +1,5 @@
 #include "graph/adjacency.h"
+#include "graph/range_streams.h"
 #include "graph/stream_index.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,8 @@ TEST(AdjlstTest, RandomNetworksMatchTheEdgeRule) {
 
 // The indexed build against the scan of every stream: the same three arrays,
 // entry for entry, also where they keep their old values, for both modes and
-// both ends, on ranges of random networks.
+// both ends, on ranges of random networks; and the edges of the range listed
+// in increasing number (rangeStreams).
 TEST(AdjlsxTest, RandomNetworksMatchAdjlst) {
   std::mt19937_64 rng(5150);
   for (int round = 0; round < 400; ++round) {
@@ -165,6 +167,19 @@ TEST(AdjlsxTest, RandomNetworksMatchAdjlst) {
         EXPECT_EQ(count2, count);
         EXPECT_EQ(list2, list);
       }
+      if (swapped) continue;
+      // The same edges in increasing stream number.
+      Vec listed(ns + 1, kOld), expect;
+      Int nlist = kOld;
+      rangeStreams(lo, hi, nb, order.data(), map.data(), skip.data(), dst.data(), index.data(),
+                   listed.data(), nlist);
+      for (Int s = 1; s <= ns; ++s) {
+        const Int a = src[s - 1], d = dst[s - 1];
+        if (a != 0 && d != 0 && skip[s - 1] == 0 && map[a - 1] >= lo && map[a - 1] <= hi &&
+            map[d - 1] >= lo && map[d - 1] <= hi)
+          expect.push_back(s);
+      }
+      EXPECT_EQ(Vec(listed.begin(), listed.begin() + std::max<Int>(nlist, 0)), expect);
     }
   }
 }

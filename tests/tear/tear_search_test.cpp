@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/adjacency.h"
+#include "graph/stream_index.h"
 #include "core/text.h"
 #include "tear/move_evaluation.h"
 #include "support/capture.h"
@@ -43,9 +44,10 @@ struct Result {
 };
 
 // Runs TEARSR on NET with its work arrays filled with junk from JUNK, and
-// SPARE words of spare work space (junk too).
+// SPARE words of spare work space (junk too); with INDEXED, through the
+// stream index of both ends.
 Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk = 1,
-                 Int spare = 0) {
+                 Int spare = 0, bool indexed = false) {
   const Int nb = net.nblock, ns = net.ns(), nwbnam = 2;
   std::vector<Int> sname, bname;
   for (Int s = 1; s <= ns; ++s) testing::appendDiagName(sname, "S" + std::to_string(s));
@@ -63,13 +65,16 @@ Result runSearch(const Net& net, Int init, Int search, Int diag, unsigned junk =
                    iws4 = junkArray(ns), ispare = junkArray(spare);
   std::vector<Int> param{init, 1, 1, 10000, search, 77};
   Result r{net.iordb, net.imap, ""};
+  std::vector<Int> index(2 * streamIndexWords(nb, ns));
+  STRIDX(nb, ns, net.sblk.data(), index.data());
+  STRIDX(nb, ns, net.dblk.data(), index.data() + streamIndexWords(nb, ns));
   testing::Capture trace(kChan);
   TEARSR(nb, ns, net.lo, net.hi, r.iordb.data(), r.imap.data(), net.stat.data(),
          net.sblk.data(), net.dblk.data(), net.wgt.data(), iwb1.data(), iwb2.data(),
          iefrst.data(), iecnt.data(), ielist.data(), iwb5.data(), iwb6.data(), lpcnt.data(),
          iwb7.data(), param.data(), iws3.data(), iws4.data(), sname.data(), bname.data(), nwbnam,
          iwb8.data(), iwb9.data(), iwb10.data(), kChan, diag, spare,
-         spare > 0 ? ispare.data() : nullptr);
+         spare > 0 ? ispare.data() : nullptr, indexed ? index.data() : nullptr);
   r.diag = trace.text();
   // The moves' weight arrays are cleared and left 0 at the places of the
   // range only (entries 1..n); the rest of the array is not touched.
@@ -426,11 +431,14 @@ TEST(TearsrTest, SpareWorkSpaceChangesNothing) {
     SCOPED_TRACE("round " + std::to_string(round) + " n " + std::to_string(n));
     const Int need = moveSpaceNeed(net.nblock, net.ns());
     const Result plain = runSearch(net, init, search, 9, 3);
-    for (const Int spare : {need - 1, need, 3 * need}) {
-      const Result r = runSearch(net, init, search, 9, 4 + round, spare);
-      EXPECT_EQ(r.iordb, plain.iordb) << "spare " << spare;
-      EXPECT_EQ(r.imap, plain.imap) << "spare " << spare;
-      EXPECT_EQ(r.diag, plain.diag) << "spare " << spare;
+    // (spare words, through the stream index)
+    const std::pair<Int, bool> cases[] = {{need - 1, false}, {need, false}, {3 * need, false},
+                                          {0, true}, {need, true}};
+    for (const auto& [spare, indexed] : cases) {
+      const Result r = runSearch(net, init, search, 9, 4 + round, spare, indexed);
+      EXPECT_EQ(r.iordb, plain.iordb) << "spare " << spare << " indexed " << indexed;
+      EXPECT_EQ(r.imap, plain.imap) << "spare " << spare << " indexed " << indexed;
+      EXPECT_EQ(r.diag, plain.diag) << "spare " << spare << " indexed " << indexed;
     }
   }
 }
