@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/progress.h"
+#include "driver/run_state.h"
+#include "engine/seqnet.h"
 #include "test_util.h"
 
 namespace floseq {
@@ -98,6 +100,30 @@ TEST(RunFloseq, WithoutADiagnosticsFileOnlyTheMessagesReachStandardError) {
   std::fclose(in);
   EXPECT_EQ(err.text(), "\n Error in stream information line (should be 4 data/line)\n    S3 A\n");
   EXPECT_EQ(out.text().substr(0, 43), " NGROUP =    1 NSTREAM =    4 NBLOCK=    2\n");
+}
+
+}  // namespace
+}  // namespace floseq
+
+namespace floseq {
+namespace {
+
+// The command line's work array: 380000 words, or the optimal size at the
+// capacities when that is more (unless the build sets its size); a state
+// made for a library call takes the optimal size of its own network.
+TEST(RunStateWork, EveryRouteTakesTheOptimalSize) {
+  Int nwmin = 0, nwopt = 0;
+  SEQWRK(MXUNIT, MXSTRM, nwmin, nwopt);
+  const RunState cli;
+  const Int words = static_cast<Int>(cli.IWORK.size());
+  if (LWORK > 0) {
+    EXPECT_EQ(words, LWORK);
+  } else {
+    EXPECT_EQ(words, nwopt > LWORK_FLOOR ? nwopt : LWORK_FLOOR);
+  }
+  SEQWRK(Int{100}, Int{300}, nwmin, nwopt);
+  const RunState library(100, 300, 2);
+  EXPECT_EQ(static_cast<Int>(library.IWORK.size()), nwopt);
 }
 
 }  // namespace
