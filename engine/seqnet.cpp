@@ -44,14 +44,15 @@ namespace floseq {
 //          Both give the same results, found faster; SEQWRK answers the
 //          size at which both are used in full, and no word beyond it is.
 //
-// The phases.  SEQGRP's own: partition (ADJLST and PARTIT: the groups of
-// ILO..IHI, then the sub-ranges of each group whose user tears were cut),
-// loop count (ADJLST and LOOPFN, for each group of two or more blocks) and
-// driver (merging parallel streams, scaling the weights, cutting the user
-// tears).  Then, for every sub-range of two or more blocks: tear search
-// (TEARSR with its start order and traces), move eval. (TEAREV, called by
-// TEARSR for every block of every sweep) and redundant (removeRedundantTears
-// and its PARTIT tests).
+// The phases.  SEQGRP's own: partition (ADJLST and PARTCL, the partition of a
+// closed list: the groups of ILO..IHI, then the sub-ranges of each group
+// whose user tears were cut), loop count (ADJLST and LOOPFN, for each group
+// of two or more blocks; ADJLSX instead of ADJLST wherever the stream index
+// is kept) and driver (merging parallel streams, scaling the weights, cutting
+// the user tears).  Then, for every sub-range of two or more blocks: tear
+// search (TEARSR with its start order and traces), move eval. (TEAREV,
+// called by TEARSR for every block of every sweep) and redundant
+// (removeRedundantTears and its PARTCL tests).
 //
 // The entries.  adj: the adjacency ADJLST builds (IEFRST the first entry of
 // each block, IECNT its number of entries, IELIST the entries: destination
