@@ -10,7 +10,7 @@
 # process shapes of 2000 blocks (tests/compare/flowsheets.py) and a plant of
 # 2000 blocks in many groups; then, through the library only, plants of 5000
 # and 50000 blocks, a chain of 200000 blocks with a loop over every three,
-# and rings of 5000 and 10000 blocks.
+# and a ring of 5000 blocks.
 set -eu
 BUILD=$(readlink -f "$1"); REPEAT=${2:-3}
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -30,10 +30,8 @@ for n in 5000 50000; do
 done
 python3 "$HERE/route_times.py" --make chain3 200000 "$DIR/chain3_200000.txt"
 large+=("$DIR/chain3_200000.txt")
-for n in 5000 10000; do
-  python3 "$HERE/../tests/compare/flowsheets.py" shape ring $n 1 > "$DIR/ring_$n.txt"
-  large+=("$DIR/ring_$n.txt")
-done
+python3 "$HERE/../tests/compare/flowsheets.py" shape ring 5000 1 > "$DIR/ring_5000.txt"
+large+=("$DIR/ring_5000.txt")
 echo "C++ and C routes (seconds, median of $REPEAT):"
 "$BUILD/bench/route_bench" --repeat "$REPEAT" --floseq "$BUILD/floseq" "${small[@]}" "${large[@]}"
 echo

@@ -57,7 +57,7 @@ TEST(Reader, OptionLinesAndCaseFolding) {
   EXPECT_EQ(r.stream(1), field("s1"));
   EXPECT_EQ(r.block(2), field("b"));
   EXPECT_EQ(r.stream(2), field("Param:"));  // a stream line once folding is off
-  EXPECT_EQ(r.st->IPARAM[0], 3);
+  EXPECT_EQ(r.st->param(kInitOption), 3);
   EXPECT_EQ(r.st->NSTREAM, 2);
   EXPECT_EQ(r.st->NBLOCK, 3);
   EXPECT_EQ(r.err.text(),
