@@ -189,7 +189,11 @@ int main(int argc, char** argv) {
       status = 1;
     }
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    auto shown = [](double t) { return t < 0 ? std::string("-") : std::to_string(t).substr(0, 7); };
+    auto shown = [](double t) {
+      char text[32] = "-";
+      if (t >= 0) std::snprintf(text, sizeof text, "%.3f", t);
+      return std::string(text);
+    };
     std::printf("%-24s %9s %9s %9.3f %9.3f", name.c_str(), shown(tProg).c_str(),
                 shown(fileOk ? tFile : -1).c_str(), tSeq, tC);
     if (fileOk) {
