@@ -166,7 +166,10 @@ TEST(PartitTest, EverySmallNetworkGivesTheComponentsInForwardOrder) {
 
 // Random networks against the shared checker: the groups are exactly the
 // strongly connected components of the range, every edge between groups runs
-// forward, and the list holds the same blocks.
+// forward, and the list holds the same blocks.  The list is closed (the
+// blocks of a range with its adjacency), so PARTCL must give the same list,
+// starts and count, the same scratch at the listed blocks, and leave the
+// entries of other blocks alone.
 TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
   std::mt19937_64 rng(20261222);
   for (int round = 0; round < 400; ++round) {
@@ -190,8 +193,24 @@ TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
 
     Vec start(n, kOld), low(nb), visit(nb), scan(nb), parent(nb);
     Int ncomp = kOld;
+    Vec closed = list, cstart = start, clow(nb, kOld), cvisit(nb, kOld), cscan(nb, kOld),
+        cparent(nb, kOld);
+    Int cncomp = kOld;
     PARTIT(nb, elist.data(), ns, first.data(), count.data(), n, list.data(), list.data(),
            start.data(), ncomp, low.data(), visit.data(), scan.data(), parent.data());
+    PARTCL(nb, elist.data(), ns, first.data(), count.data(), n, closed.data(), closed.data(),
+           cstart.data(), cncomp, clow.data(), cvisit.data(), cscan.data(), cparent.data());
+    EXPECT_EQ(closed, list);
+    EXPECT_EQ(cstart, start);
+    EXPECT_EQ(cncomp, ncomp);
+    for (Int b = 1; b <= nb; ++b) {
+      const bool listed = map[b - 1] >= lo && map[b - 1] <= hi;
+      EXPECT_EQ(clow[b - 1], listed ? low[b - 1] : kOld) << "block " << b;
+      EXPECT_EQ(cvisit[b - 1], listed ? visit[b - 1] : kOld) << "block " << b;
+      if (listed || b <= n) {
+        EXPECT_EQ(cscan[b - 1], scan[b - 1]) << "block " << b;
+      }
+    }
 
     Vec sorted = list, sortedGiven = given;
     std::sort(sorted.begin(), sorted.end());
@@ -202,51 +221,6 @@ TEST(PartitTest, RandomNetworksGiveTheComponentsInForwardOrder) {
     testing::Network net(nb);
     for (Int k = 0; k < ns; ++k) net.add(src[k], dst[k]);
     EXPECT_EQ(testing::checkGroups(net, list, Vec(start.begin(), start.begin() + ncomp), skip), "");
-  }
-}
-
-// PARTCL against PARTIT on closed lists (the blocks of a range with its
-// adjacency): the same list, starts and count, and the same scratch at the
-// listed blocks; the entries of other blocks keep their values.
-TEST(PartclTest, ClosedListsMatchPartit) {
-  std::mt19937_64 rng(8128);
-  for (int round = 0; round < 400; ++round) {
-    SCOPED_TRACE(round);
-    const Int nb = 1 + rng() % 9, ns = rng() % 20;
-    const Vec order = testing::shuffledOrder(nb, rng), map = testing::positionsOf(order, nb);
-    Vec src(ns), dst(ns), skip(ns);
-    for (Int s = 0; s < ns; ++s) {
-      src[s] = rng() % 8 == 0 ? 0 : 1 + rng() % nb;
-      dst[s] = rng() % 8 == 0 ? 0 : 1 + rng() % nb;
-      skip[s] = rng() % 6 == 0;
-    }
-    const Int lo = 1 + rng() % nb, hi = lo + rng() % (nb - lo + 1), n = hi - lo + 1;
-    Vec first(nb), count(nb), elist(std::max<Int>(ns, 1));
-    const Int mode = 2;
-    ADJLST(mode, lo, hi, nb, ns, order.data(), map.data(), skip.data(), src.data(), dst.data(),
-           first.data(), count.data(), elist.data());
-    Vec list(order.begin() + lo - 1, order.begin() + hi);
-    std::shuffle(list.begin(), list.end(), rng);
-
-    struct Run {
-      Vec list, start, low, visit, scan, parent;
-      Int ncomp = kOld;
-    };
-    Run a{list, Vec(n, kOld), Vec(nb, kOld), Vec(nb, kOld), Vec(nb, kOld), Vec(nb, kOld)};
-    Run b = a;
-    PARTIT(nb, elist.data(), ns, first.data(), count.data(), n, a.list.data(), a.list.data(),
-           a.start.data(), a.ncomp, a.low.data(), a.visit.data(), a.scan.data(), a.parent.data());
-    PARTCL(nb, elist.data(), ns, first.data(), count.data(), n, b.list.data(), b.list.data(),
-           b.start.data(), b.ncomp, b.low.data(), b.visit.data(), b.scan.data(), b.parent.data());
-    EXPECT_EQ(b.list, a.list);
-    EXPECT_EQ(b.start, a.start);
-    EXPECT_EQ(b.ncomp, a.ncomp);
-    EXPECT_EQ(b.scan, a.scan);
-    for (Int k = 1; k <= nb; ++k) {
-      const bool listed = map[k - 1] >= lo && map[k - 1] <= hi;
-      EXPECT_EQ(b.low[k - 1], listed ? a.low[k - 1] : kOld) << "block " << k;
-      EXPECT_EQ(b.visit[k - 1], listed ? a.visit[k - 1] : kOld) << "block " << k;
-    }
   }
 }
 
