@@ -90,6 +90,8 @@ Result sequenceWith(const std::vector<Stream>& streams, const Options& options,
   const Int NSTREAM = static_cast<Int>(streams.size());
   std::vector<Int> sblk(streams.size()), dblk(streams.size());
   std::unordered_map<std::string_view, Int> firstStream;
+  blockNumber.reserve(2 * streams.size());  // no rehash on the way: at most two blocks a stream
+  firstStream.reserve(streams.size());
   for (std::size_t i = 0; i < streams.size(); ++i) {
     const Stream& s = streams[i];
     if (s.name.empty()) {
