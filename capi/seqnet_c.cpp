@@ -23,7 +23,12 @@ extern "C" int64_t floseq_seqnet(const int64_t* nblock, const int64_t* nstream,
 
 extern "C" const char* floseq_version(void) { return FLOSEQ_VERSION; }
 
-extern "C" void floseq_seqnet_work(const int64_t* nblock, const int64_t* nstream, int64_t* nwmin,
-                                   int64_t* nwopt) {
+extern "C" int64_t floseq_seqnet_work(const int64_t* nblock, const int64_t* nstream,
+                                      int64_t* nwmin, int64_t* nwopt) {
+  if (nblock == nullptr || *nblock < 0) return -1;
+  if (nstream == nullptr || *nstream < 0) return -2;
+  if (nwmin == nullptr) return -3;
+  if (nwopt == nullptr) return -4;
   floseq::SEQWRK(*nblock, *nstream, *nwmin, *nwopt);
+  return 0;
 }

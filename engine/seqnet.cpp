@@ -166,8 +166,15 @@ void SEQNEX(const Int& NBLOCK, const Int& NSTREAM, const Int* SBLK, const Int* D
 }
 
 void SEQWRK(const Int& NBLOCK, const Int& NSTREAM, Int& NWMIN, Int& NWOPT) {
+  NWMIN = workNeed(NBLOCK, NSTREAM);
+  // The optimal size is below 16 times the need plus a few hundred words;
+  // counts whose need is larger than a sixteenth of the 64-bit range are
+  // answered with the largest Int, never a wrapped sum.
+  if (NWMIN == kNeedTooLarge || NWMIN > (kNeedTooLarge - 4096) / 16) {
+    NWOPT = kNeedTooLarge;
+    return;
+  }
   const Int gaps = (kWorkSlices + 1) * kWorkGap;
-  NWMIN = 11 * NBLOCK + 7 * NSTREAM;
   NWOPT = NWMIN + gaps + moveSpaceOptimal(NBLOCK, NSTREAM) +
           2 * streamIndexWords(NBLOCK, NSTREAM);
 }

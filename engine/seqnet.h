@@ -132,7 +132,8 @@ namespace floseq {
 //   NBLOCK  (in)   Number of blocks, >= 0.
 //   NSTREAM (in)   Number of streams, >= 0.
 //   NWMIN   (out)  The minimum, 11*NBLOCK + 7*NSTREAM: the words SEQNET
-//                  needs, and answers in NWNEED when LWORK is below them.
+//                  needs, and answers in NWNEED when LWORK is below them
+//                  (the largest Int when that does not fit, as workNeed).
 //   NWOPT   (out)  The optimal size, >= NWMIN: with LWORK >= NWOPT every
 //                  fast path of the engine is open (the tear search's move
 //                  space with its widest windows, and the stream index that
@@ -142,7 +143,8 @@ namespace floseq {
 //                  writes the same traces, at every LWORK >= NWMIN; words
 //                  beyond NWOPT are not used. About 89*NBLOCK + 19*NSTREAM
 //                  words (a build with AddressSanitizer adds the 304 words
-//                  of its guard gaps).
+//                  of its guard gaps); the largest Int when the minimum is
+//                  above a sixteenth of the 64-bit range.
 //
 // SEQWRK touches nothing else and keeps nothing.
 void SEQWRK(const Int& NBLOCK, const Int& NSTREAM, Int& NWMIN, Int& NWOPT);

@@ -174,3 +174,49 @@ TEST(CEntry, WorkNeedsBeyond64BitsAreReportedNotWrapped) {
 }
 
 }  // namespace
+
+// The workspace query from C: the two sizes, the optimal one a work array
+// floseq_seqnet takes with the same result, and its status on bad arguments.
+TEST(CEntryWork, TheQueryAnswersBothSizesAndChecksItsArguments) {
+  struct Case {
+    const char* what;
+    int64_t nblock, nstream;
+    bool nullMin, nullOpt;
+    int64_t info, nwmin, nwopt;  // nwmin, nwopt -7: not written
+  };
+  int64_t min3 = 0, opt3 = 0;
+  floseq::SEQWRK(3, 3, min3, opt3);
+  const Case cases[] = {
+      {"three blocks", 3, 3, false, false, 0, 54, opt3},
+      {"nothing", 0, 0, false, false, 0, 0, -7},
+      {"negative blocks", -1, 3, false, false, -1, -7, -7},
+      {"negative streams", 3, -1, false, false, -2, -7, -7},
+      {"no minimum", 3, 3, true, false, -3, -7, -7},
+      {"no optimum", 3, 3, false, true, -4, -7, -7},
+      {"minimum beyond 64 bits", kMax / 11 + 1, 0, false, false, 0, kMax, kMax},
+      {"optimum beyond 64 bits", kMax / 100, 0, false, false, 0, kMax / 100 * 11, kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int64_t nwmin = -7, nwopt = -7;
+    EXPECT_EQ(floseq_seqnet_work(&c.nblock, &c.nstream, c.nullMin ? nullptr : &nwmin,
+                                 c.nullOpt ? nullptr : &nwopt),
+              c.info);
+    EXPECT_EQ(nwmin, c.nwmin);
+    if (c.nwopt != -7) {
+      EXPECT_EQ(nwopt, c.nwopt);
+    }
+  }
+  EXPECT_EQ(floseq_seqnet_work(nullptr, nullptr, nullptr, nullptr), -1);
+
+  Call small, roomy;
+  int64_t nwmin = 0;
+  ASSERT_EQ(floseq_seqnet_work(&roomy.nblock, &roomy.nstream, &nwmin, &roomy.lwork), 0);
+  roomy.iwork.assign(static_cast<std::size_t>(roomy.lwork), 0);
+  roomy.piwork = roomy.iwork.data();
+  ASSERT_EQ(small.run(), 0);
+  ASSERT_EQ(roomy.run(), 0);
+  EXPECT_EQ(roomy.iordb, small.iordb);
+  EXPECT_EQ(roomy.ibpos, small.ibpos);
+}
+

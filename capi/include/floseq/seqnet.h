@@ -120,15 +120,20 @@ const char* floseq_version(void);
  *   nblock  (in)   Number of blocks, >= 0.
  *   nstream (in)   Number of streams, >= 0.
  *   nwmin   (out)  The minimum, 11*NBLOCK + 7*NSTREAM: what floseq_seqnet
- *                  needs, and answers in NWNEED when LWORK is below it.
+ *                  needs, and answers in NWNEED when LWORK is below it;
+ *                  INT64_MAX when that does not fit 64 bits.
  *   nwopt   (out)  The optimal size, >= NWMIN (about 89*NBLOCK +
  *                  19*NSTREAM): with LWORK >= NWOPT every fast path of the
  *                  engine is open. Words beyond the minimum buy speed and
  *                  nothing else: the results are the same at every LWORK
  *                  from NWMIN on, and words beyond NWOPT are not used.
+ *                  INT64_MAX when NWMIN is above INT64_MAX / 16.
+ *
+ * Return value, as floseq_seqnet's: 0, or -i when argument i is a null
+ * pointer or (i = 1, 2) a count below 0; nothing is written then.
  */
-void floseq_seqnet_work(const int64_t* nblock, const int64_t* nstream, int64_t* nwmin,
-                        int64_t* nwopt);
+int64_t floseq_seqnet_work(const int64_t* nblock, const int64_t* nstream, int64_t* nwmin,
+                           int64_t* nwopt);
 
 #ifdef __cplusplus
 }
