@@ -1,5 +1,8 @@
 #include "driver/run_state.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "engine/seqnet.h"
 
 namespace floseq {
@@ -54,8 +57,16 @@ RunState::RunState(Int blocks, Int streams, Int utears)
       BDNAME(static_cast<std::size_t>(2 * blocks)),
       IORDB(static_cast<std::size_t>(blocks)),
       IMAP(static_cast<std::size_t>(blocks)),
-      IBPOS(static_cast<std::size_t>(blocks + 1)),
-      IWORK(static_cast<std::size_t>(optimalWork(blocks, streams))) {
+      IBPOS(static_cast<std::size_t>(blocks + 1)) {
+  // The words beyond the minimum buy speed and nothing else: when the
+  // optimal size cannot be had, the minimum does the same work.
+  try {
+    IWORK.resize(static_cast<std::size_t>(optimalWork(blocks, streams)));
+  } catch (const std::bad_alloc&) {
+    IWORK.resize(static_cast<std::size_t>(11 * blocks + 7 * streams));
+  } catch (const std::length_error&) {
+    IWORK.resize(static_cast<std::size_t>(11 * blocks + 7 * streams));
+  }
   setStartValues(IPARAM);
 }
 

@@ -76,8 +76,9 @@ struct UninitAllocator : std::allocator<T> {
 struct RunState {
   RunState();  // allocates at capacity and sets the start-up defaults
   // Allocates for exactly BLOCKS blocks, STREAMS streams and UTEARS user tear
-  // entries, with an engine work array of the optimal size for them (SEQWRK),
-  // and sets the start-up defaults. The reader must not be used on such a
+  // entries, with an engine work array of the optimal size for them (SEQWRK;
+  // the minimum when that much memory cannot be had), and sets the start-up
+  // defaults. The reader must not be used on such a
   // state (it reads up to MXUNIT / MXSTRM).
   RunState(Int blocks, Int streams, Int utears);
 
