@@ -127,11 +127,11 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
   }
 
   Settings& set = r.settings;
-  set.init_option = st.IPARAM[0];
-  set.stream_weight = st.IPARAM[1];
-  set.loop_weight = st.IPARAM[2];
-  set.max_loop = st.IPARAM[3];
-  set.search = st.IPARAM[4];
+  set.init_option = st.param(kInitOption);
+  set.stream_weight = st.param(kStreamWeight);
+  set.loop_weight = st.param(kLoopWeight);
+  set.max_loop = st.param(kMaxLoop);
+  set.search = st.param(kSearch);
   set.case_folding = st.caseFold;
   set.exact = st.exactTears;
   set.exact_seconds = st.tearTime > 0 ? st.tearTime : 0.0;
