@@ -25,38 +25,27 @@ std::string loadedPath(void* handle) {
   return FLOSEQ_CBC_LIBRARY;
 }
 
-template <class F>
-bool find(void* handle, const char* name, F& slot, std::string& why) {
-  slot = reinterpret_cast<F>(dlsym(handle, name));
-  if (slot == nullptr && why.empty()) {
-    why = "the solver library " + loadedPath(handle) + " has no " + name;
-  }
-  return slot != nullptr;
-}
-
 Loaded load() {
   Loaded l;
-  void* h = dlopen(FLOSEQ_CBC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  if (h == nullptr) {
-    const char* e = dlerror();
-    l.why = std::string("the solver library cannot be loaded: ") +
-            (e != nullptr ? e : FLOSEQ_CBC_LIBRARY);
-    return l;
-  }
+  void* h = openSolverLibrary(l.why);
+  if (h == nullptr) return l;
   CbcLibrary& f = l.functions;
   std::string& w = l.why;
-  l.ok =
-      find(h, "Cbc_newModel", f.newModel, w) && find(h, "Cbc_deleteModel", f.deleteModel, w) &&
-      find(h, "Cbc_loadProblem", f.loadProblem, w) && find(h, "Cbc_setInteger", f.setInteger, w) &&
-      find(h, "Cbc_setMIPStartI", f.setMIPStartI, w) &&
-      find(h, "Cbc_setLogLevel", f.setLogLevel, w) &&
-      find(h, "Cbc_setParameter", f.setParameter, w) &&
-      find(h, "Cbc_setMaximumSeconds", f.setMaximumSeconds, w) &&
-      find(h, "Cbc_setAllowableGap", f.setAllowableGap, w) && find(h, "Cbc_solve", f.solve, w) &&
-      find(h, "Cbc_status", f.status, w) && find(h, "Cbc_isProvenOptimal", f.isProvenOptimal, w) &&
-      find(h, "Cbc_bestSolution", f.bestSolution, w) &&
-      find(h, "Cbc_getBestPossibleObjValue", f.getBestPossibleObjValue, w) &&
-      find(h, "Cbc_getObjValue", f.getObjValue, w);
+  l.ok = findSolverFunction(h, "Cbc_newModel", f.newModel, w) &&
+         findSolverFunction(h, "Cbc_deleteModel", f.deleteModel, w) &&
+         findSolverFunction(h, "Cbc_loadProblem", f.loadProblem, w) &&
+         findSolverFunction(h, "Cbc_setInteger", f.setInteger, w) &&
+         findSolverFunction(h, "Cbc_setMIPStartI", f.setMIPStartI, w) &&
+         findSolverFunction(h, "Cbc_setLogLevel", f.setLogLevel, w) &&
+         findSolverFunction(h, "Cbc_setParameter", f.setParameter, w) &&
+         findSolverFunction(h, "Cbc_setMaximumSeconds", f.setMaximumSeconds, w) &&
+         findSolverFunction(h, "Cbc_setAllowableGap", f.setAllowableGap, w) &&
+         findSolverFunction(h, "Cbc_solve", f.solve, w) &&
+         findSolverFunction(h, "Cbc_status", f.status, w) &&
+         findSolverFunction(h, "Cbc_isProvenOptimal", f.isProvenOptimal, w) &&
+         findSolverFunction(h, "Cbc_bestSolution", f.bestSolution, w) &&
+         findSolverFunction(h, "Cbc_getBestPossibleObjValue", f.getBestPossibleObjValue, w) &&
+         findSolverFunction(h, "Cbc_getObjValue", f.getObjValue, w);
   f.addCutCallback = reinterpret_cast<decltype(f.addCutCallback)>(dlsym(h, "Cbc_addCutCallback"));
   f.osiGetNumCols = reinterpret_cast<decltype(f.osiGetNumCols)>(dlsym(h, "Osi_getNumCols"));
   f.osiCutsAddRowCut = reinterpret_cast<decltype(f.osiCutsAddRowCut)>(dlsym(h, "OsiCuts_addRowCut"));
@@ -75,5 +64,23 @@ const CbcLibrary* cbcLibrary(std::string& why) {
 }
 
 bool solverLibraryUsable(std::string& why) { return cbcLibrary(why) != nullptr; }
+
+void* openSolverLibrary(std::string& why) {
+  void* h = dlopen(FLOSEQ_CBC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    const char* e = dlerror();
+    why = std::string("the solver library cannot be loaded: ") +
+          (e != nullptr ? e : FLOSEQ_CBC_LIBRARY);
+  }
+  return h;
+}
+
+void* solverFunction(void* handle, const char* name, std::string& why) {
+  void* f = dlsym(handle, name);
+  if (f == nullptr && why.empty()) {
+    why = "the solver library " + loadedPath(handle) + " has no " + name;
+  }
+  return f;
+}
 
 }  // namespace floseq

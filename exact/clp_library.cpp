@@ -1,6 +1,6 @@
 #include "exact/clp_library.h"
 
-#include <dlfcn.h>
+#include "exact/solver_library.h"
 
 namespace floseq {
 
@@ -12,31 +12,24 @@ struct Loaded {
   std::string why;
 };
 
-template <class F>
-bool find(void* handle, const char* name, F& slot, std::string& why) {
-  slot = reinterpret_cast<F>(dlsym(handle, name));
-  if (slot == nullptr && why.empty()) why = std::string("the solver library has no ") + name;
-  return slot != nullptr;
-}
-
 Loaded load() {
   Loaded l;
-  void* h = dlopen(FLOSEQ_CBC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  if (h == nullptr) {
-    const char* e = dlerror();
-    l.why = std::string("the solver library cannot be loaded: ") +
-            (e != nullptr ? e : FLOSEQ_CBC_LIBRARY);
-    return l;
-  }
+  void* h = openSolverLibrary(l.why);
+  if (h == nullptr) return l;
   ClpLibrary& f = l.functions;
   std::string& w = l.why;
-  l.ok = find(h, "Clp_newModel", f.newModel, w) && find(h, "Clp_deleteModel", f.deleteModel, w) &&
-         find(h, "Clp_loadProblem", f.loadProblem, w) && find(h, "Clp_addRows", f.addRows, w) &&
-         find(h, "Clp_setLogLevel", f.setLogLevel, w) &&
-         find(h, "Clp_setMaximumSeconds", f.setMaximumSeconds, w) &&
-         find(h, "Clp_initialSolve", f.initialSolve, w) && find(h, "Clp_dual", f.dual, w) &&
-         find(h, "Clp_status", f.status, w) && find(h, "Clp_getColSolution", f.getColSolution, w) &&
-         find(h, "Clp_getRowPrice", f.getRowPrice, w) && find(h, "Clp_numberRows", f.numberRows, w);
+  l.ok = findSolverFunction(h, "Clp_newModel", f.newModel, w) &&
+         findSolverFunction(h, "Clp_deleteModel", f.deleteModel, w) &&
+         findSolverFunction(h, "Clp_loadProblem", f.loadProblem, w) &&
+         findSolverFunction(h, "Clp_addRows", f.addRows, w) &&
+         findSolverFunction(h, "Clp_setLogLevel", f.setLogLevel, w) &&
+         findSolverFunction(h, "Clp_setMaximumSeconds", f.setMaximumSeconds, w) &&
+         findSolverFunction(h, "Clp_initialSolve", f.initialSolve, w) &&
+         findSolverFunction(h, "Clp_dual", f.dual, w) &&
+         findSolverFunction(h, "Clp_status", f.status, w) &&
+         findSolverFunction(h, "Clp_getColSolution", f.getColSolution, w) &&
+         findSolverFunction(h, "Clp_getRowPrice", f.getRowPrice, w) &&
+         findSolverFunction(h, "Clp_numberRows", f.numberRows, w);
   return l;
 }
 

@@ -12,4 +12,22 @@ namespace floseq {
 // FUNCTION".
 bool solverLibraryUsable(std::string& why);
 
+// The solver's library opened for the loaders of its interfaces (CBC's and
+// CLP's, which it holds both), or nullptr with WHY (out) "the solver library
+// cannot be loaded: " and the loader's reason.
+void* openSolverLibrary(std::string& why);
+
+// The function NAME of the library HANDLE, or nullptr; when it is missing,
+// WHY (in/out), unless it already holds a reason, becomes "the solver
+// library PATH has no NAME".
+void* solverFunction(void* handle, const char* name, std::string& why);
+
+// SLOT (out) set to solverFunction(HANDLE, NAME, WHY) as the function type
+// it holds; true when it was found.
+template <class F>
+bool findSolverFunction(void* handle, const char* name, F& slot, std::string& why) {
+  slot = reinterpret_cast<F>(solverFunction(handle, name, why));
+  return slot != nullptr;
+}
+
 }  // namespace floseq
