@@ -15,6 +15,17 @@
 #include "exact/tear_reduction.h"
 
 namespace floseq {
+
+StreamColumns streamColumns(const TearGraph& g) {
+  StreamColumns c;
+  c.colOf.assign(static_cast<std::size_t>(g.streams()), -1);
+  for (Int s = 0; s < g.streams(); ++s) {
+    if (g.source[s] == g.dest[s]) continue;
+    c.colOf[s] = static_cast<Int>(c.streamOf.size());
+    c.streamOf.push_back(s);
+  }
+  return c;
+}
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -468,13 +479,10 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
 
   // Cycle generation: one column per stream joining two blocks, one row per
   // loop of the pool.
-  std::vector<Int> colOf(static_cast<std::size_t>(m), -1), streamOf;
-  for (Int s = 0; s < m; ++s) {
-    if (g.source[s] == g.dest[s]) continue;
-    colOf[s] = static_cast<Int>(streamOf.size());
-    streamOf.push_back(s);
-  }
-  const int ncol = static_cast<int>(streamOf.size());
+  const StreamColumns columns = streamColumns(g);
+  const std::vector<Int>& colOf = columns.colOf;
+  const std::vector<Int>& streamOf = columns.streamOf;
+  const int ncol = columns.count();
   const double inf = std::numeric_limits<double>::max();
   while (bound < upper && proof.failure.empty() && !stopRequested()) {
     const double left = std::chrono::duration<double>(deadline - Clock::now()).count();

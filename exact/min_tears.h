@@ -32,6 +32,16 @@ struct TearGraph {
   Int streams() const { return static_cast<Int>(source.size()); }
 };
 
+// The columns of a program over the loops of a TearGraph: one per stream
+// joining two blocks, in stream order (a stream from a block to itself is
+// torn in every tear set and has none).
+struct StreamColumns {
+  std::vector<Int> colOf;     // per stream: its column, or -1
+  std::vector<Int> streamOf;  // per column: its stream
+  int count() const { return static_cast<int>(streamOf.size()); }
+};
+StreamColumns streamColumns(const TearGraph& g);
+
 // One round of a proof, for the diagnostics trace.
 struct ProofRound {
   const char* stage = "";  // "PACK", "LP", "ROUND", "SWAP" or "MIP"

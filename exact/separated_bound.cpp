@@ -114,13 +114,10 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
                    std::vector<double>& x) {
   const Int m = g.streams();
   x.assign(static_cast<std::size_t>(m), 0.0);
-  std::vector<Int> colOf(static_cast<std::size_t>(m), -1), streamOf;
-  for (Int s = 0; s < m; ++s) {
-    if (g.source[s] == g.dest[s]) continue;
-    colOf[s] = static_cast<Int>(streamOf.size());
-    streamOf.push_back(s);
-  }
-  const int ncol = static_cast<int>(streamOf.size());
+  const StreamColumns columns = streamColumns(g);
+  const std::vector<Int>& colOf = columns.colOf;
+  const std::vector<Int>& streamOf = columns.streamOf;
+  const int ncol = columns.count();
   if (ncol == 0) return 0;
   std::string why;
   const ClpLibrary* lib = clpLibrary(why);
