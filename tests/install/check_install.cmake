@@ -10,8 +10,9 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(f bin/floseq bin/floseq-dot bin/floseq-json include/floseq/floseq.h
           include/floseq/dot.h include/floseq/json.h include/floseq/seqnet.h
-          share/man/man1/floseq.1
-          share/doc/floseq/LICENSE lib/cmake/floseq/floseqConfig.cmake)
+          share/man/man1/floseq.1 share/man/man1/floseq-dot.1
+          share/man/man1/floseq-json.1 share/doc/floseq/LICENSE
+          share/doc/floseq/json-format.md share/doc/floseq/json-format.schema.json lib/cmake/floseq/floseqConfig.cmake)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
