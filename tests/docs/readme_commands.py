@@ -1,4 +1,4 @@
-"""Runs the README: every command shown with a "$" prompt against the built
+"""Runs the README (and the examples of the man pages): every command shown with a "$" prompt against the built
 programs, its output compared line for line with the README's; the Python
 session as a doctest; every flowsheet shown held to its file in examples/,
 every report excerpt to the run it comes from; and every other command of
@@ -12,9 +12,10 @@ rule below knows fails the test, so that a new command cannot go unchecked.
 import doctest
 import os
 import re
-import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
 
 SOURCE, BIN = sys.argv[1], sys.argv[2]
 WITH_PYTHON = "--no-python" not in sys.argv[3:]
@@ -223,6 +224,33 @@ for line, kind, shown, para in blocks(read("README.md")):
         pass
     elif not example_file(line, para, shown):
         fail(line, f"no rule of the doc test knows this block: {shown[0]}")
+
+# The examples of the man pages, run in a folder of their own where the
+# programs go by their bare names: a "cat FILE" shows the file it writes.
+with tempfile.TemporaryDirectory() as folder:
+    os.symlink(os.path.join(SOURCE, "examples"), os.path.join(folder, "examples"))
+    for page in ("floseq.1", "floseq-dot.1", "floseq-json.1"):
+        text = read("docs/" + page).replace("\\-", "-").split("\n")
+        start = text.index(".SH EXAMPLE")
+        shown = text[text.index(".nf", start) + 1:text.index(".fi", start)]
+        prompts = [i for i, x in enumerate(shown) if x.startswith("$ ")]
+        for k, i in enumerate(prompts):
+            end = prompts[k + 1] if k + 1 < len(prompts) else len(shown)
+            command, expected = shown[i][2:], shown[i + 1:end]
+            if m := re.fullmatch(r"cat (\S+)", command):
+                with open(os.path.join(folder, m.group(1)), "w", encoding="utf-8") as f:
+                    f.write("\n".join(expected) + "\n")
+                continue
+            if "| dot " in command and shutil.which("dot") is None:
+                continue
+            command = re.sub(r"(^|\| )(floseq(-dot|-json)?) ", lambda m: m.group(1) + BIN + "/" + m.group(2) + " ", command)
+            commands_run += 1
+            r = subprocess.run(["bash", "-o", "pipefail", "-c", command], cwd=folder,
+                               capture_output=True, text=True, timeout=60)
+            got = r.stdout.rstrip("\n").split("\n") if r.stdout else []
+            if r.returncode != 0 or got != expected:
+                failures.append(f"docs/{page}: `{command}` ended with status {r.returncode} and printed\n"
+                                + r.stdout + r.stderr)
 
 for f in failures:
     print(f)
