@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -14,7 +15,7 @@ namespace floseq {
 namespace {
 
 std::string describe(const Progress& p) {
-  char line[160];
+  char line[200];
   const long long group = p.group.load(std::memory_order_relaxed);
   const long long blocks = p.groupBlocks.load(std::memory_order_relaxed);
   switch (p.stage.load(std::memory_order_relaxed)) {
@@ -30,6 +31,33 @@ std::string describe(const Progress& p) {
                     static_cast<long long>(p.trial.load(std::memory_order_relaxed)),
                     static_cast<long long>(p.pass.load(std::memory_order_relaxed)));
       return line;
+    case STAGE_EXACT_PROOF: {
+      using namespace std::chrono;
+      const auto began = steady_clock::time_point(
+          steady_clock::duration(p.proofBegan.load(std::memory_order_relaxed)));
+      const double elapsed =
+          static_cast<double>(p.proofSpentMillis.load(std::memory_order_relaxed)) / 1000 +
+          duration<double>(steady_clock::now() - began).count();
+      const double budget =
+          static_cast<double>(p.proofBudgetMillis.load(std::memory_order_relaxed)) / 1000;
+      const long long piece = p.proofPiece.load(std::memory_order_relaxed);
+      const long long pieces = p.proofPieces.load(std::memory_order_relaxed);
+      int n = std::snprintf(line, sizeof line, " floseq: exact tears, group %lld", group);
+      if (pieces > 1 && piece >= 1 && n > 0 && n < static_cast<int>(sizeof line)) {
+        n += std::snprintf(line + n, sizeof line - n, ", piece %lld of %lld", piece, pieces);
+      }
+      if (piece >= 1 && n > 0 && n < static_cast<int>(sizeof line)) {
+        n += std::snprintf(line + n, sizeof line - n, ", %lld loops, bound %lld, best %lld",
+                           static_cast<long long>(p.proofLoops.load(std::memory_order_relaxed)),
+                           static_cast<long long>(p.proofBound.load(std::memory_order_relaxed)),
+                           static_cast<long long>(p.proofBest.load(std::memory_order_relaxed)));
+      }
+      if (n > 0 && n < static_cast<int>(sizeof line)) {
+        std::snprintf(line + n, sizeof line - n, ", %.1f s of %.1f s",
+                      std::floor(elapsed * 10) / 10, budget);
+      }
+      return line;
+    }
     case STAGE_REPORT:
       return " floseq: writing the report";
     default:
