@@ -15,7 +15,7 @@ namespace floseq {
 namespace {
 
 std::string describe(const Progress& p) {
-  char line[200];
+  char line[160];
   const long long group = p.group.load(std::memory_order_relaxed);
   const long long blocks = p.groupBlocks.load(std::memory_order_relaxed);
   switch (p.stage.load(std::memory_order_relaxed)) {
@@ -42,21 +42,22 @@ std::string describe(const Progress& p) {
           static_cast<double>(p.proofBudgetMillis.load(std::memory_order_relaxed)) / 1000;
       const long long piece = p.proofPiece.load(std::memory_order_relaxed);
       const long long pieces = p.proofPieces.load(std::memory_order_relaxed);
-      int n = std::snprintf(line, sizeof line, " floseq: exact tears, group %lld", group);
-      if (pieces > 1 && piece >= 1 && n > 0 && n < static_cast<int>(sizeof line)) {
-        n += std::snprintf(line + n, sizeof line - n, ", piece %lld of %lld", piece, pieces);
+      std::snprintf(line, sizeof line, " floseq: exact tears, group %lld", group);
+      std::string text = line;
+      if (pieces > 1 && piece >= 1) {
+        std::snprintf(line, sizeof line, ", piece %lld of %lld", piece, pieces);
+        text += line;
       }
-      if (piece >= 1 && n > 0 && n < static_cast<int>(sizeof line)) {
-        n += std::snprintf(line + n, sizeof line - n, ", %lld loops, bound %lld, best %lld",
-                           static_cast<long long>(p.proofLoops.load(std::memory_order_relaxed)),
-                           static_cast<long long>(p.proofBound.load(std::memory_order_relaxed)),
-                           static_cast<long long>(p.proofBest.load(std::memory_order_relaxed)));
+      if (piece >= 1) {
+        std::snprintf(line, sizeof line, ", %lld loops, bound %lld, best %lld",
+                      static_cast<long long>(p.proofLoops.load(std::memory_order_relaxed)),
+                      static_cast<long long>(p.proofBound.load(std::memory_order_relaxed)),
+                      static_cast<long long>(p.proofBest.load(std::memory_order_relaxed)));
+        text += line;
       }
-      if (n > 0 && n < static_cast<int>(sizeof line)) {
-        std::snprintf(line + n, sizeof line - n, ", %.1f s of %.1f s",
-                      std::floor(elapsed * 10) / 10, budget);
-      }
-      return line;
+      std::snprintf(line, sizeof line, ", %.1f s of %.1f s", std::floor(elapsed * 10) / 10,
+                    budget);
+      return text + line;
     }
     case STAGE_REPORT:
       return " floseq: writing the report";
