@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 
 #include "core/types.h"
 
@@ -21,6 +22,7 @@ enum : Int {
   STAGE_LOOP_COUNT = 3,   // counting the loops of a group
   STAGE_TEAR_SEARCH = 4,  // the trials and passes of a tear search
   STAGE_REPORT = 5,       // writing the report
+  STAGE_EXACT_PROOF = 6,  // proving the tears of a group (exact tears)
 };
 
 struct Progress {
@@ -30,6 +32,20 @@ struct Progress {
   std::atomic<Int> loops{0};        // loops counted so far in that group
   std::atomic<Int> trial{0};        // trial and pass of the tear search under way
   std::atomic<Int> pass{0};
+  // The proof of exact tears under way: the piece of the range (from 1) and
+  // how many pieces the range has, the loops in the piece's model, the bound
+  // proven and the weight of the best tear set so far (of the piece), the
+  // milliseconds of the budget spent before this proof and the whole budget,
+  // and when this proof began (steady clock ticks): the elapsed time counts
+  // on while the solver works.
+  std::atomic<Int> proofPiece{0};
+  std::atomic<Int> proofPieces{0};
+  std::atomic<Int> proofLoops{0};
+  std::atomic<Int> proofBound{0};
+  std::atomic<Int> proofBest{0};
+  std::atomic<Int> proofSpentMillis{0};
+  std::atomic<Int> proofBudgetMillis{0};
+  std::atomic<std::chrono::steady_clock::rep> proofBegan{0};
   // Whether a status line stands on the terminal now; a message written there
   // erases it first (the line is drawn again later).
   std::atomic<bool> lineShown{false};
@@ -85,6 +101,53 @@ inline void noteTearPass(Int trial, Int pass) {
   if (Progress* p = runProgress) {
     p->trial.store(trial, std::memory_order_relaxed);
     p->pass.store(pass, std::memory_order_relaxed);
+    p->stage.store(STAGE_TEAR_SEARCH, std::memory_order_relaxed);
+    progressNoted(*p);
+  }
+}
+
+// The proof of group GROUP's tears begins, SPENT of BUDGET milliseconds of
+// the proofs' budget being used up before it.
+inline void noteProof(Int group, Int spentMillis, Int budgetMillis) {
+  if (Progress* p = runProgress) {
+    p->group.store(group, std::memory_order_relaxed);
+    p->proofPiece.store(0, std::memory_order_relaxed);
+    p->proofPieces.store(0, std::memory_order_relaxed);
+    p->proofLoops.store(0, std::memory_order_relaxed);
+    p->proofBound.store(0, std::memory_order_relaxed);
+    p->proofBest.store(0, std::memory_order_relaxed);
+    p->proofSpentMillis.store(spentMillis, std::memory_order_relaxed);
+    p->proofBudgetMillis.store(budgetMillis, std::memory_order_relaxed);
+    p->proofBegan.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                        std::memory_order_relaxed);
+    p->stage.store(STAGE_EXACT_PROOF, std::memory_order_relaxed);
+    progressNoted(*p);
+  }
+}
+
+// The range being proven has PIECES pieces, proven one after the other.
+inline void noteProofPieces(Int pieces) {
+  if (Progress* p = runProgress) {
+    p->proofPieces.store(pieces, std::memory_order_relaxed);
+    progressNoted(*p);
+  }
+}
+
+// A round of the proof of piece PIECE: LOOPS loops in its model, BOUND
+// proven, BEST the weight of its best tear set so far.
+inline void noteProofRound(Int piece, Int loops, Int bound, Int best) {
+  if (Progress* p = runProgress) {
+    p->proofPiece.store(piece, std::memory_order_relaxed);
+    p->proofLoops.store(loops, std::memory_order_relaxed);
+    p->proofBound.store(bound, std::memory_order_relaxed);
+    p->proofBest.store(best, std::memory_order_relaxed);
+    progressNoted(*p);
+  }
+}
+
+// The proof is over: back to the tear search whose hook made it.
+inline void noteProofEnded() {
+  if (Progress* p = runProgress) {
     p->stage.store(STAGE_TEAR_SEARCH, std::memory_order_relaxed);
     progressNoted(*p);
   }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -30,6 +31,34 @@ std::string describe(const Progress& p) {
                     static_cast<long long>(p.trial.load(std::memory_order_relaxed)),
                     static_cast<long long>(p.pass.load(std::memory_order_relaxed)));
       return line;
+    case STAGE_EXACT_PROOF: {
+      using namespace std::chrono;
+      const auto began = steady_clock::time_point(
+          steady_clock::duration(p.proofBegan.load(std::memory_order_relaxed)));
+      const double elapsed =
+          static_cast<double>(p.proofSpentMillis.load(std::memory_order_relaxed)) / 1000 +
+          duration<double>(steady_clock::now() - began).count();
+      const double budget =
+          static_cast<double>(p.proofBudgetMillis.load(std::memory_order_relaxed)) / 1000;
+      const long long piece = p.proofPiece.load(std::memory_order_relaxed);
+      const long long pieces = p.proofPieces.load(std::memory_order_relaxed);
+      std::snprintf(line, sizeof line, " floseq: exact tears, group %lld", group);
+      std::string text = line;
+      if (pieces > 1 && piece >= 1) {
+        std::snprintf(line, sizeof line, ", piece %lld of %lld", piece, pieces);
+        text += line;
+      }
+      if (piece >= 1) {
+        std::snprintf(line, sizeof line, ", %lld loops, bound %lld, best %lld",
+                      static_cast<long long>(p.proofLoops.load(std::memory_order_relaxed)),
+                      static_cast<long long>(p.proofBound.load(std::memory_order_relaxed)),
+                      static_cast<long long>(p.proofBest.load(std::memory_order_relaxed)));
+        text += line;
+      }
+      std::snprintf(line, sizeof line, ", %.1f s of %.1f s", std::floor(elapsed * 10) / 10,
+                    budget);
+      return text + line;
+    }
     case STAGE_REPORT:
       return " floseq: writing the report";
     default:

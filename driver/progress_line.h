@@ -15,7 +15,10 @@ namespace floseq {
 // made, redrawn when it changes but at most ten times a second, and erased
 // when it ends. The line tells the stage; in a loop count the size of the
 // group and the loops counted so far; in a tear search the size of the group
-// and the trial and pass. A message written to ERR in the meantime erases the
+// and the trial and pass; in a proof of exact tears the group (and the piece
+// of its range), the loops in the model, the bound and the best tear set's
+// weight so far, and the seconds the proofs have taken against their budget,
+// which count on while the solver works. A message written to ERR in the meantime erases the
 // line first (eraseProgressLine) and the line is drawn again after it.
 class ProgressLine {
  public:

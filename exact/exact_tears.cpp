@@ -1,5 +1,6 @@
 #include "exact/exact_tears.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <queue>
 #include <string>
 
+#include "core/progress.h"
 #include "core/text.h"
 #include "engine/seqnet.h"
 #include "exact/solver_library.h"
@@ -103,6 +105,12 @@ void ExactTears::range(Int NBLOCK, Int NSTREAM, Int IGROUP, Int ISLO, Int ISHI, 
   std::string why;
   const bool usable = solverLibraryUsable(why);
   how.reduce = usable;
+  const double budget = settings_.seconds > 0 ? std::min(settings_.seconds, 1.0e9) : 0.0;
+  noteProof(IGROUP, static_cast<Int>(std::llround((budget - std::min(left_, budget)) * 1000)),
+            static_cast<Int>(std::llround(budget * 1000)));
+  struct ProofShown {
+    ~ProofShown() { noteProofEnded(); }
+  } shown;
   const TearProof proof =
       minimumTears(graph, searched, usable ? deadlineAfter(start, left_) : start, how);
   left_ -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -11,6 +11,8 @@
 // keeps the search's order wherever it can (at each step the ready block
 // that stood earliest).  Otherwise the search's order stays.  The tears of
 // each group are summed over its ranges.
+// While a range is proven, the calling thread's progress cell
+// (core/progress.h) tells the group and the budget spent before the proof.
 //
 // sequenceExact is the one call for a caller of the engine (the command
 // driver, a library route): SEQNET with this hook, and the per-group result.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/progress.h"
 #include "core/stop.h"
 #include "exact/cbc_library.h"
 #include "exact/improve_tears.h"
@@ -332,7 +333,10 @@ bool leavesNoLoop(const TearGraph& g, const std::vector<char>& removed) {
 TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, Deadline deadline,
                        const ProofSettings& settings) {
   const Deadline began = Clock::now();
-  if (!settings.reduce) return proveGraph(g, incumbent, deadline, settings, 1, began);
+  if (!settings.reduce) {
+    noteProofPieces(1);
+    return proveGraph(g, incumbent, deadline, settings, 1, began);
+  }
   const Int m = g.streams();
   const bool given = static_cast<Int>(incumbent.size()) == m && leavesNoLoop(g, incumbent);
   const TearReduction reduction(g);
@@ -341,6 +345,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
       given ? reduction.onPieces(incumbent) : std::vector<std::vector<char>>(pieces.size());
   TearProof proof;
   proof.pieces = static_cast<Int>(pieces.size());
+  noteProofPieces(proof.pieces);
   std::vector<char> tear(static_cast<std::size_t>(m), 0);
   reduction.expandForced(tear);
   Int bound = reduction.forced();
@@ -369,6 +374,7 @@ TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, D
   }
   if (!leavesNoLoop(g, tear)) {
     // Never so by the reductions' rules; the proof without them stands in.
+    noteProofPieces(1);
     TearProof plain = proveGraph(g, incumbent, deadline, settings, 1, began);
     if (plain.failure.empty()) plain.failure = "the tears of the pieces leave a loop";
     return plain;
@@ -442,6 +448,7 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     proof.trace.push_back({stage, piece, added, static_cast<Int>(pool.loops().size()),
                            std::min(bound, upper), upper,
                            std::chrono::duration<double>(Clock::now() - began).count()});
+    noteProofRound(piece, static_cast<Int>(pool.loops().size()), std::min(bound, upper), upper);
   };
   note("PACK", static_cast<Int>(pool.loops().size()));
 

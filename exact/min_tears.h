@@ -102,6 +102,10 @@ using Deadline = std::chrono::steady_clock::time_point;
 // once with what it has: then TEAR need not be a tear set and nothing in
 // the result is proven.
 //
+// The number of pieces and every round (loops in the model, bound, best
+// weight) are noted in the calling thread's progress cell (core/progress.h),
+// for a status line.
+//
 // Result: TEAR is a tear set.  When LIGHTER, TEAR is the lightest set found
 // and weighs less than INCUMBENT (proven the lightest of all when OPTIMAL);
 // otherwise TEAR is INCUMBENT (when one was given and valid).  BOUND is the

@@ -7,6 +7,7 @@
 #include <queue>
 #include <utility>
 
+#include "core/progress.h"
 #include "core/stop.h"
 #include "exact/clp_library.h"
 
@@ -197,6 +198,7 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     if (status != 0) {
       trace.push_back(
           {"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
+      noteProofRound(piece, static_cast<Int>(inModel), std::min(best, upper), upper);
       if (status != 3)
         failure = "the linear solver gave up (status " + std::to_string(status) + ")";
       break;
@@ -204,6 +206,7 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     if (best >= upper) {
       trace.push_back(
           {"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
+      noteProofRound(piece, static_cast<Int>(inModel), std::min(best, upper), upper);
       break;
     }
     const double* col = lib->getColSolution(lp.model);
@@ -211,6 +214,7 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     const Int added = separator.separate(x, 1e-3, deadline, pool);
     trace.push_back({"LP", piece, added, static_cast<Int>(pool.loops().size()), best, upper,
                      secondsSince(start)});
+    noteProofRound(piece, static_cast<Int>(pool.loops().size()), std::min(best, upper), upper);
     if (added == 0) break;
     const double v = static_cast<double>(value);
     smallGains = lastValue >= 0 && v - lastValue < 1e-4 * v ? smallGains + 1 : 0;
