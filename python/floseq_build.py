@@ -56,7 +56,7 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
         package = _build_module(build_dir)
         files = {}
         for leaf in sorted(os.listdir(package)):
-            if leaf == "__init__.py" or leaf.startswith("_floseq"):
+            if leaf in ("__init__.py", "__init__.pyi", "py.typed") or leaf.startswith("_floseq"):
                 with open(os.path.join(package, leaf), "rb") as f:
                     files[f"floseq/{leaf}"] = f.read()
         with open(os.path.join(ROOT, "LICENSE"), "rb") as f:

@@ -8,11 +8,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
+#include "api/library_run.h"
 #include "core/stop.h"
 
 namespace py = pybind11;
@@ -133,6 +136,22 @@ std::vector<floseq::Stream> streamsOf(const std::vector<StreamTuple>& tuples) {
   return streams;
 }
 
+std::string quotedList(const std::vector<std::string>& names);
+
+// ValueError naming the stream names that STREAMS (in) gives more than once:
+// a tear named by such a name would be ambiguous.
+void refuseDuplicateNames(const std::vector<floseq::Stream>& streams) {
+  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> listed;
+  std::vector<std::string> twice;
+  for (const floseq::Stream& s : streams) {
+    if (!seen.insert(s.name).second && listed.insert(s.name).second) twice.push_back(s.name);
+  }
+  if (!twice.empty()) {
+    throw py::value_error("floseq: stream names given more than once: " + quotedList(twice));
+  }
+}
+
 // sequence() of the streams and options; with CHECK, check_tears() of that
 // set instead, its answer in Result::tear_check.
 floseq::Result sequence(const std::vector<floseq::Stream>& streams,
@@ -142,6 +161,7 @@ floseq::Result sequence(const std::vector<floseq::Stream>& streams,
                         bool exact, double exact_seconds,
                         const std::vector<std::string>& forced_tears,
                         const std::vector<std::string>* check) {
+  refuseDuplicateNames(streams);
   floseq::Options o;
   o.init_option = init_option;
   o.stream_weight = stream_weight;
@@ -188,6 +208,157 @@ std::string quotedList(const std::vector<std::string>& names) {
   return py::repr(texts(names)).cast<std::string>();
 }
 
+// Pickling: every field, names and texts as bytes so that any bytes come
+// back as they were.
+py::bytes raw(const std::string& s) { return py::bytes(s); }
+
+py::list raws(const std::vector<std::string>& list) {
+  py::list out;
+  for (const std::string& s : list) out.append(py::bytes(s));
+  return out;
+}
+
+py::object optionalRaw(const std::optional<std::string>& s) {
+  return s ? py::object(py::bytes(*s)) : py::object(py::none());
+}
+
+std::string unraw(py::handle o) { return o.cast<std::string>(); }
+
+std::vector<std::string> unraws(py::handle o) {
+  std::vector<std::string> out;
+  for (py::handle item : o) out.push_back(item.cast<std::string>());
+  return out;
+}
+
+std::optional<std::string> optionalUnraw(py::handle o) {
+  if (o.is_none()) return std::nullopt;
+  return o.cast<std::string>();
+}
+
+// The state of a pickled value: a tuple of SIZE items (ValueError otherwise).
+py::tuple stateOf(const py::tuple& t, std::size_t size, const char* what) {
+  if (t.size() != size) throw py::value_error(std::string("floseq: not a pickled ") + what);
+  return t;
+}
+
+py::tuple settingsState(const floseq::Settings& s) {
+  return py::make_tuple(s.init_option, s.stream_weight, s.loop_weight, s.max_loop, s.search,
+                        s.case_folding, s.exact, s.exact_seconds, raws(s.forced_tears));
+}
+
+floseq::Settings settingsOf(const py::tuple& state) {
+  const py::tuple t = stateOf(state, 9, "Settings");
+  floseq::Settings s;
+  s.init_option = t[0].cast<std::int64_t>();
+  s.stream_weight = t[1].cast<std::int64_t>();
+  s.loop_weight = t[2].cast<std::int64_t>();
+  s.max_loop = t[3].cast<std::int64_t>();
+  s.search = t[4].cast<std::int64_t>();
+  s.case_folding = t[5].cast<bool>();
+  s.exact = t[6].cast<bool>();
+  s.exact_seconds = t[7].cast<double>();
+  s.forced_tears = unraws(t[8]);
+  return s;
+}
+
+py::tuple groupState(const floseq::Group& g) {
+  return py::make_tuple(g.number, g.first, g.last, raws(g.blocks), raws(g.tears), g.tear_streams,
+                        g.tear_weight, g.lower_bound, g.optimal, g.gap, g.working_weight, g.loops,
+                        g.loops_cut, optionalRaw(g.no_proof));
+}
+
+floseq::Group groupOf(const py::tuple& state) {
+  const py::tuple t = stateOf(state, 14, "Group");
+  floseq::Group g;
+  g.number = t[0].cast<std::int64_t>();
+  g.first = t[1].cast<std::int64_t>();
+  g.last = t[2].cast<std::int64_t>();
+  g.blocks = unraws(t[3]);
+  g.tears = unraws(t[4]);
+  g.tear_streams = t[5].cast<std::vector<std::size_t>>();
+  g.tear_weight = t[6].cast<std::optional<std::int64_t>>();
+  g.lower_bound = t[7].cast<std::optional<std::int64_t>>();
+  g.optimal = t[8].cast<std::optional<bool>>();
+  g.gap = t[9].cast<std::optional<double>>();
+  g.working_weight = t[10].cast<std::optional<std::int64_t>>();
+  g.loops = t[11].cast<std::optional<std::int64_t>>();
+  g.loops_cut = t[12].cast<std::optional<bool>>();
+  g.no_proof = optionalUnraw(t[13]);
+  return g;
+}
+
+py::tuple streamState(const floseq::StreamResult& s) {
+  return py::make_tuple(raw(s.name), optionalRaw(s.source), optionalRaw(s.destination), s.weight,
+                        s.group, s.tear, s.user_tear, s.working_weight, s.loops, s.merged_into);
+}
+
+floseq::StreamResult streamOf(const py::tuple& state) {
+  const py::tuple t = stateOf(state, 10, "Stream");
+  floseq::StreamResult s;
+  s.name = unraw(t[0]);
+  s.source = optionalUnraw(t[1]);
+  s.destination = optionalUnraw(t[2]);
+  s.weight = t[3].cast<std::int64_t>();
+  s.group = t[4].cast<std::int64_t>();
+  s.tear = t[5].cast<bool>();
+  s.user_tear = t[6].cast<bool>();
+  s.working_weight = t[7].cast<std::optional<std::int64_t>>();
+  s.loops = t[8].cast<std::optional<std::int64_t>>();
+  s.merged_into = t[9].cast<std::optional<std::size_t>>();
+  return s;
+}
+
+py::tuple checkState(const floseq::TearCheck& c) {
+  return py::make_tuple(raws(c.tears), c.valid, raws(c.loop), c.tear_weight, c.result_weight,
+                        c.lower_bound, c.gap, raws(c.order), raws(c.order_tears),
+                        raws(c.not_torn));
+}
+
+floseq::TearCheck checkOf(const py::tuple& state) {
+  const py::tuple t = stateOf(state, 10, "TearCheck");
+  floseq::TearCheck c;
+  c.tears = unraws(t[0]);
+  c.valid = t[1].cast<bool>();
+  c.loop = unraws(t[2]);
+  c.tear_weight = t[3].cast<std::int64_t>();
+  c.result_weight = t[4].cast<std::int64_t>();
+  c.lower_bound = t[5].cast<std::optional<std::int64_t>>();
+  c.gap = t[6].cast<std::optional<double>>();
+  c.order = unraws(t[7]);
+  c.order_tears = unraws(t[8]);
+  c.not_torn = unraws(t[9]);
+  return c;
+}
+
+// A Result's fields, then the attributes Python gave it (sequence_graph's).
+py::tuple resultState(const py::object& self) {
+  const auto& r = self.cast<const floseq::Result&>();
+  py::list groups, streams;
+  for (const floseq::Group& g : r.groups) groups.append(groupState(g));
+  for (const floseq::StreamResult& s : r.streams) streams.append(streamState(s));
+  py::object check = r.tear_check ? py::object(checkState(*r.tear_check)) : py::object(py::none());
+  return py::make_tuple(groups, raws(r.order), raws(r.tears), streams, raws(r.blocks),
+                        raws(r.messages), raw(r.diagnostics), r.diag, settingsState(r.settings),
+                        check, raw(r.report()), self.attr("__dict__"));
+}
+
+std::pair<floseq::Result, py::dict> resultOf(const py::tuple& state) {
+  const py::tuple t = stateOf(state, 12, "Result");
+  floseq::Result r;
+  for (py::handle g : t[0]) r.groups.push_back(groupOf(g.cast<py::tuple>()));
+  r.order = unraws(t[1]);
+  r.tears = unraws(t[2]);
+  for (py::handle s : t[3]) r.streams.push_back(streamOf(s.cast<py::tuple>()));
+  r.blocks = unraws(t[4]);
+  r.messages = unraws(t[5]);
+  r.diagnostics = unraw(t[6]);
+  r.diag = t[7].cast<std::int64_t>();
+  r.settings = settingsOf(t[8].cast<py::tuple>());
+  if (!t[9].is_none()) r.tear_check = checkOf(t[9].cast<py::tuple>());
+  floseq::detail::ResultAccess::report(r) = unraw(t[10]);
+  return {std::move(r), t[11].cast<py::dict>()};
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_floseq, m) {
@@ -198,7 +369,17 @@ PYBIND11_MODULE(_floseq, m) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const floseq::input_error& e) {
-      const std::string what = e.what();
+      // The command line's message lines begin with a blank; Python's do not.
+      std::string what;
+      const std::string lines = e.what();
+      for (std::size_t at = 0; at <= lines.size();) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        const std::size_t text = std::min(lines.find_first_not_of(' ', at), end);
+        if (at > 0) what += '\n';
+        what.append(lines, text, end - text);
+        at = end + 1;
+      }
       PyObject* message =
           PyUnicode_DecodeUTF8(what.data(), static_cast<Py_ssize_t>(what.size()), "surrogateescape");
       if (message == nullptr) return;  // the decoding error stands
@@ -216,7 +397,10 @@ PYBIND11_MODULE(_floseq, m) {
       .def_property_readonly("tears", [](const floseq::Group& g) { return texts(g.tears); },
                              "its tear streams, in stream order")
       .def_readonly("tear_streams", &floseq::Group::tear_streams,
-                    "its tear streams as indexes into Result.streams")
+                    "its tear streams as indexes from 0 into Result.streams (the JSON's "
+                    "tear_streams are stream numbers from 1: index + 1); the same as tear_indexes")
+      .def_readonly("tear_indexes", &floseq::Group::tear_streams,
+                    "its tear streams as indexes from 0 into Result.streams")
       .def_readonly("tear_weight", &floseq::Group::tear_weight,
                     "exact tears: the working weight of its tears (None otherwise)")
       .def_readonly("lower_bound", &floseq::Group::lower_bound,
@@ -234,6 +418,7 @@ PYBIND11_MODULE(_floseq, m) {
       .def_readonly("no_proof", &floseq::Group::no_proof,
                     "exact tears: why no proof was made, when the solver library cannot be "
                     "used (None otherwise)")
+      .def(py::pickle(&groupState, [](const py::tuple& t) { return groupOf(t); }))
       .def("__repr__", [](const floseq::Group& g) {
         return "Group(number=" + std::to_string(g.number) + ", blocks=" + quotedList(g.blocks) +
                ", tears=" + quotedList(g.tears) + ")";
@@ -259,6 +444,7 @@ PYBIND11_MODULE(_floseq, m) {
       .def_readonly("merged_into", &floseq::StreamResult::merged_into,
                     "a merged parallel stream: its representative, as an index into "
                     "Result.streams (None otherwise)")
+      .def(py::pickle(&streamState, [](const py::tuple& t) { return streamOf(t); }))
       .def("__repr__", [](const floseq::StreamResult& s) {
         return "Stream(" + py::repr(text(s.name)).cast<std::string>() +
                ", group=" + std::to_string(s.group) + ", tear=" + (s.tear ? "True" : "False") + ")";
@@ -275,7 +461,8 @@ PYBIND11_MODULE(_floseq, m) {
       .def_readonly("exact", &floseq::Settings::exact)
       .def_readonly("exact_seconds", &floseq::Settings::exact_seconds)
       .def_property_readonly("forced_tears",
-                             [](const floseq::Settings& s) { return texts(s.forced_tears); });
+                             [](const floseq::Settings& s) { return texts(s.forced_tears); })
+      .def(py::pickle(&settingsState, [](const py::tuple& t) { return settingsOf(t); }));
 
   py::class_<floseq::TearCheck>(m, "TearCheck", "How a tear set holds up (check_tears).")
       .def_property_readonly("tears", [](const floseq::TearCheck& c) { return texts(c.tears); },
@@ -301,13 +488,14 @@ PYBIND11_MODULE(_floseq, m) {
                              "the streams of the set that order does not tear")
       .def("to_json", [](const floseq::TearCheck& c) { return floseq::to_json(c); },
            "the check as the JSON object of floseq-json's tear_check")
+      .def(py::pickle(&checkState, [](const py::tuple& t) { return checkOf(t); }))
       .def("__repr__", [](const floseq::TearCheck& c) {
         return std::string("TearCheck(valid=") + (c.valid ? "True" : "False") +
                ", tear_weight=" + std::to_string(c.tear_weight) + ", tears=" +
                quotedList(c.tears) + ")";
       });
 
-  py::class_<floseq::Result>(m, "Result", "The result of sequencing one flowsheet.")
+  py::class_<floseq::Result>(m, "Result", "The result of sequencing one flowsheet.", py::dynamic_attr())
       .def_readonly("groups", &floseq::Result::groups, "the groups in calculation order")
       .def_property_readonly("order", [](const floseq::Result& r) { return texts(r.order); },
                              "every block in calculation order")
@@ -342,6 +530,7 @@ PYBIND11_MODULE(_floseq, m) {
           },
           py::arg("rankdir"), py::arg("groups"), py::arg("group"), py::arg("feeds"),
           py::arg("working_weights"), "floseq::to_dot (Result.to_dot checks the options)")
+      .def(py::pickle(&resultState, [](const py::tuple& t) { return resultOf(t); }))
       .def("__repr__", [](const floseq::Result& r) {
         return "Result(groups=" + std::to_string(r.groups.size()) +
                ", tears=" + quotedList(r.tears) + ")";
@@ -388,4 +577,13 @@ PYBIND11_MODULE(_floseq, m) {
       py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
       py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"));
   m.def("_sequence_file", &sequenceFile, py::arg("path"));
+  m.def(
+      "_as_read",
+      [](floseq::Result r, const floseq::Result& read) {
+        r.messages = read.messages;
+        r.settings.case_folding = read.settings.case_folding;
+        return r;
+      },
+      py::arg("result"), py::arg("read"),
+      "RESULT with the reader's messages and case folding of the file result READ");
 }

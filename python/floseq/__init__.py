@@ -14,6 +14,8 @@ line writes it, ``r.to_json()`` the document of floseq-json, ``r.to_dot()``
 the picture of floseq-dot (a notebook shows it, drawn by Graphviz's dot).
 """
 
+import errno as _errno
+import json
 import operator
 import os
 import shutil
@@ -21,9 +23,9 @@ import subprocess
 from collections.abc import Mapping, Set
 
 from ._floseq import (Group, Result, Settings, Stream, TearCheck, __version__, _check_tears,
-                      _convert_streams, _sequence, _sequence_file)
+                      _convert_streams, _sequence, _sequence_file, _as_read)
 
-__all__ = ["sequence", "sequence_file", "sequence_graph", "check_tears", "Result", "Group",
+__all__ = ["sequence", "sequence_file", "sequence_graph", "check_tears", "annotate", "Result", "Group",
            "Stream", "Settings", "TearCheck", "__version__"]
 
 _INT64_MIN, _INT64_MAX = -(2**63), 2**63 - 1
@@ -77,6 +79,7 @@ def _streams(streams):
                     _name(destination, f"stream {name!r}: the destination", True),
                     _integer(weight, f"stream {name!r}: the weight")))
     return out
+
 
 
 def _names(names, what):
@@ -136,7 +139,7 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
     for a stream inside a group; see the README for the scaling.
 
     Raises TypeError for arguments of the wrong type and ValueError for bad
-    values (an empty name, a user tear naming no stream, an option out of
+    values (an empty name, a stream name given more than once, a user tear naming no stream, an option out of
     range). The engine runs without the GIL; on the main thread a signal
     whose handler raises (Ctrl-C: KeyboardInterrupt) ends the call with that
     exception within milliseconds.
@@ -170,17 +173,23 @@ def check_tears(streams, tears, *, user_tears=(), init_option=1, stream_weight=1
                         *_exact(exact, exact_seconds))
 
 
-def sequence_file(path):
+def sequence_file(path, **options):
     """Read the input file PATH exactly as the floseq command line does and sequence it.
 
     The reader's messages are in Result.messages (nothing is printed), and
     Result.diagnostics holds floseq's diagnostics file. Bytes of a name that
     are not UTF-8 come back as lone surrogates, as os.fsdecode gives them, and
-    the same strings handed to sequence() stand for the same bytes. Raises OSError when
-    the file cannot be opened or read and ValueError when it holds more
-    streams or blocks than floseq accepts, with floseq's message, and
+    the same strings handed to sequence() stand for the same bytes. Raises OSError, with
+    errno and filename, when the file cannot be opened or read and ValueError when it
+    holds more streams or blocks than floseq accepts, with floseq's message, and
     ValueError, as open() does, when PATH holds a NUL byte. Ctrl-C ends it as
     it ends sequence().
+
+    OPTIONS are those of sequence(); the file's PARAM:, UTEAR:, DIAG: and
+    OPTION: lines give the defaults. With options the file's streams are
+    sequenced again with them, as sequence() does (ValueError when the file
+    gives a stream name more than once); the reader's messages and case
+    folding stay those of the file.
     """
     try:
         path = os.fsencode(path)
@@ -188,19 +197,35 @@ def sequence_file(path):
         raise TypeError(f"path must be a str or os.PathLike, not {type(path).__name__}") from None
     if b"\0" in path:
         raise ValueError(f"path {os.fsdecode(path)!r} holds a NUL byte")
-    return _sequence_file(path)
+    try:
+        read = _sequence_file(path)
+    except OSError as e:
+        code = _errno.EIO
+        try:
+            with open(path, "rb") as f:
+                f.read(1)
+        except OSError as probe:
+            code = probe.errno if probe.errno is not None else code
+        raise OSError(code, str(e), os.fsdecode(path)) from None
+    if not options:
+        return read
+    st = read.settings
+    defaults = {"user_tears": [x.name for x in read.streams if x.user_tear],
+                "init_option": st.init_option, "stream_weight": st.stream_weight,
+                "loop_weight": st.loop_weight, "max_loop": st.max_loop, "search": st.search,
+                "diag": read.diag, "exact": st.exact, "exact_seconds": st.exact_seconds,
+                "forced_tears": list(st.forced_tears)}
+    unknown = sorted(set(options) - set(defaults))
+    if unknown:
+        raise TypeError(f"sequence_file() got an unexpected keyword argument {unknown[0]!r}")
+    defaults.update(options)
+    streams = [(x.name, x.source, x.destination, x.weight) for x in read.streams]
+    return _as_read(sequence(streams, **defaults), read)
 
 
-def sequence_graph(G, weight="weight", **options):
-    """Sequence a networkx DiGraph or MultiDiGraph: every edge is a stream.
-
-    The stream name is the edge attribute "name" when present, otherwise
-    "u->v" from the two node names (with "/key" in a MultiDiGraph when two
-    nodes are joined more than once); block names are str(node). The weight
-    is the edge attribute WEIGHT (default 1 when missing, every weight 1 when
-    WEIGHT is None); it must be an integer (an integral float will do).
-    OPTIONS are those of sequence().
-    """
+def _graph_streams(G, weight):
+    """The streams of the edges of G, each with its edge: [(stream tuple, edge)],
+    the edge (u, v) of a DiGraph or (u, v, key) of a MultiDiGraph."""
     import networkx as nx
 
     if not isinstance(G, nx.DiGraph):
@@ -208,7 +233,7 @@ def sequence_graph(G, weight="weight", **options):
                         f"not {type(G).__name__}")
     multi = G.is_multigraph()
     edges = G.edges(keys=True, data=True) if multi else G.edges(data=True)
-    streams = []
+    out = []
     for edge in edges:
         u, v, data = (edge[0], edge[1], edge[-1])
         name = data.get("name")
@@ -223,8 +248,81 @@ def sequence_graph(G, weight="weight", **options):
             if not w.is_integer():
                 raise ValueError(f"edge {u!r}->{v!r}: weight {w} is not an integer")
             w = int(w)
-        streams.append((name, str(u), str(v), w))
-    return sequence(streams, **options)
+        out.append(((name, str(u), str(v), w), tuple(edge[:-1])))
+    return out
+
+
+def _block_nodes(G):
+    """{block name: node} of G's nodes; ValueError when two nodes have the same str()."""
+    nodes = {}
+    for node in G.nodes:
+        key = str(node)
+        if key in nodes:
+            raise ValueError(f"nodes {nodes[key]!r} and {node!r} have the same name {key!r}")
+        nodes[key] = node
+    return nodes
+
+
+def sequence_graph(G, weight="weight", **options):
+    """Sequence a networkx DiGraph or MultiDiGraph: every edge is a stream.
+
+    The stream name is the edge attribute "name" when present, otherwise
+    "u->v" from the two node names (with "/key" in a MultiDiGraph when two
+    nodes are joined more than once); block names are str(node), which must
+    differ from node to node. The weight is the edge attribute WEIGHT
+    (default 1 when missing, every weight 1 when WEIGHT is None); it must be
+    an integer (an integral float will do). OPTIONS are those of sequence().
+
+    The Result also speaks of the graph's own objects: node_groups, the nodes
+    of every group in calculation order, with each node that no edge touches
+    as a group of its own after the others; node_order, those nodes one
+    after the other; tear_edges, the edges torn; edge_streams, {edge: stream
+    name}. floseq.annotate(G, result) writes the result onto the graph.
+    """
+    pairs = _graph_streams(G, weight)
+    nodes = _block_nodes(G)
+    r = sequence([stream for stream, _ in pairs], **options)
+    groups = [[nodes[b] for b in g.blocks] for g in r.groups]
+    placed = {b for g in r.groups for b in g.blocks}
+    groups += [[node] for key, node in nodes.items() if key not in placed]
+    r.node_groups = groups
+    r.node_order = [node for g in groups for node in g]
+    r.edge_streams = {edge: stream[0] for stream, edge in pairs}
+    torn = {x.name for x in r.streams if x.tear}
+    r.tear_edges = [edge for stream, edge in pairs if stream[0] in torn]
+    return r
+
+
+def annotate(G, result, weight="weight"):
+    """Write RESULT, of sequence_graph(G) (or of sequence() of the same
+    streams), onto the networkx graph G: every edge gets "tear" (bool),
+    "working_weight" and "loops" (None outside a group), every node
+    "position" (1, 2, ... in calculation order) and "group" (its number).
+    The edges are matched to the streams by name as sequence_graph names
+    them; WEIGHT is that of sequence_graph. Returns G."""
+    pairs = _graph_streams(G, weight)
+    by_name = {x.name: x for x in result.streams}
+    for stream, edge in pairs:
+        x = by_name.get(stream[0])
+        if x is None:
+            raise ValueError(f"edge {edge!r}: the stream {stream[0]!r} is not in the result")
+        data = G.edges[edge]
+        data["tear"] = x.tear
+        data["working_weight"] = x.working_weight
+        data["loops"] = x.loops
+    groups = getattr(result, "node_groups", None)
+    if groups is None:
+        nodes = _block_nodes(G)
+        groups = [[nodes[b] for b in g.blocks] for g in result.groups]
+        placed = {b for g in result.groups for b in g.blocks}
+        groups += [[node] for key, node in nodes.items() if key not in placed]
+    position = 0
+    for number, members in enumerate(groups, 1):
+        for node in members:
+            position += 1
+            G.nodes[node]["position"] = position
+            G.nodes[node]["group"] = number
+    return G
 
 
 def _result_to_dot(self, *, rankdir="TB", groups=False, group=0, feeds=True,
@@ -265,5 +363,49 @@ def _result_repr_svg(self):
     return done.stdout.decode("utf-8")
 
 
+def _to_dict(self):
+    """The document of to_json() as Python data (dicts, lists, str, int, float, bool, None)."""
+    return json.loads(self.to_json())
+
+
+def _graph_state(self):
+    return {k: getattr(self, k) for k in ("node_groups", "node_order", "edge_streams",
+                                          "tear_edges") if hasattr(self, k)}
+
+
+def _result_eq(self, other):
+    if not isinstance(other, Result):
+        return NotImplemented
+    return (self.to_dict() == other.to_dict() and self.report() == other.report()
+            and self.diagnostics == other.diagnostics and _graph_state(self) == _graph_state(other))
+
+
+def _fields_eq(fields):
+    def eq(self, other):
+        if type(other) is not type(self):
+            return NotImplemented
+        return all(getattr(self, f) == getattr(other, f) for f in fields)
+    return eq
+
+
+_GROUP_FIELDS = ("number", "first", "last", "blocks", "tears", "tear_streams", "tear_weight",
+                 "lower_bound", "optimal", "gap", "working_weight", "loops", "loops_cut",
+                 "no_proof")
+_STREAM_FIELDS = ("name", "source", "destination", "weight", "group", "tear", "user_tear",
+                  "working_weight", "loops", "merged_into")
+_SETTINGS_FIELDS = ("init_option", "stream_weight", "loop_weight", "max_loop", "search",
+                    "case_folding", "exact", "exact_seconds", "forced_tears")
+_CHECK_FIELDS = ("tears", "valid", "loop", "tear_weight", "result_weight", "lower_bound", "gap",
+                 "order", "order_tears", "not_torn")
+
+Result.to_dict = _to_dict
+TearCheck.to_dict = _to_dict
+Result.__eq__ = _result_eq
+Result.__hash__ = None
+for _cls, _fields in ((Group, _GROUP_FIELDS), (Stream, _STREAM_FIELDS),
+                      (Settings, _SETTINGS_FIELDS), (TearCheck, _CHECK_FIELDS)):
+    _cls.__eq__ = _fields_eq(_fields)
+    _cls.__hash__ = None
+del _cls, _fields
 Result.to_dot = _result_to_dot
 Result._repr_svg_ = _result_repr_svg

@@ -33,6 +33,7 @@ with open(os.path.join(os.path.dirname(__file__), "..", "..", "docs",
     SCHEMA = jsonschema.Draft202012Validator(json.load(_f))
 
 THREE_LOOP = [("S1", "A", "B", 10), ("S2", "B", "C", 1), ("S3", "C", "A", 5)]
+EXAMPLES = os.path.join(os.path.dirname(__file__), "..", "..", "examples")
 
 
 class Session(unittest.TestCase):
@@ -141,7 +142,20 @@ class BadInput(unittest.TestCase):
         ("unknown keyword", lambda: floseq.sequence(THREE_LOOP, tear="EXACT"), TypeError,
          "sequence() got an unexpected keyword argument 'tear'"),
         ("missing file", lambda: floseq.sequence_file("/nonexistent/plant.txt"), OSError,
-         " Error opening input file /nonexistent/plant.txt"),
+         "[Errno 2] Error opening input file /nonexistent/plant.txt: '/nonexistent/plant.txt'"),
+        ("duplicate names",
+         lambda: floseq.sequence([("S1", "A", "B", 1), ("S2", "B", "A", 1), ("S1", "A", "B", 2),
+                                  ("S2", "B", "A", 3), ("S1", "B", "A", 4)]),
+         ValueError, "floseq: stream names given more than once: ['S1', 'S2']"),
+        ("duplicate names, checks",
+         lambda: floseq.check_tears([("S1", "A", "B", 1), ("S1", "B", "A", 1)], ["S1"]),
+         ValueError, "floseq: stream names given more than once: ['S1']"),
+        ("duplicate names, every form",
+         lambda: floseq.sequence(iter([("S1", "A", "B", 1), ["S1", "B", "A", 1]])),
+         ValueError, "floseq: stream names given more than once: ['S1']"),
+        ("file option unknown",
+         lambda: floseq.sequence_file(os.path.join(EXAMPLES, "three_loop.txt"), tear="X"),
+         TypeError, "sequence_file() got an unexpected keyword argument 'tear'"),
         ("path type", lambda: floseq.sequence_file(3), TypeError,
          "path must be a str or os.PathLike, not int"),
         # This file exists: the path must not be cut at the NUL and read.
@@ -175,8 +189,8 @@ class BadInput(unittest.TestCase):
                 f.writelines(f"s{i} a b 1\n" for i in range(1, 4002))
             with self.assertRaises(ValueError) as cm:
                 floseq.sequence_file(path)
-            self.assertEqual(str(cm.exception), " Number of streams 4001 exceeds 4000\n"
-                                                " Please rebuild floseq with larger MXSTRM")
+            self.assertEqual(str(cm.exception), "Number of streams 4001 exceeds 4000\n"
+                                                "Please rebuild floseq with larger MXSTRM")
 
 
 class File(unittest.TestCase):
@@ -239,6 +253,130 @@ class Graph(unittest.TestCase):
         with self.assertRaises(TypeError):
             floseq.sequence_graph(networkx.Graph())
 
+    def test_nodes_come_back_as_given_and_isolated_nodes_stay(self):
+        G = networkx.DiGraph()
+        G.add_node("lonely")
+        G.add_edge(1, 2, weight=10)
+        G.add_edge(2, 3, weight=1)
+        G.add_edge(3, 1, weight=5)
+        G.add_edge(3, (4, "x"), weight=1)
+        G.add_node(5)
+        r = floseq.sequence_graph(G)
+        self.assertEqual(r.node_groups, [[3, 1, 2], [(4, "x")], ["lonely"], [5]])
+        self.assertEqual(r.node_order, [3, 1, 2, (4, "x"), "lonely", 5])
+        self.assertEqual(r.tear_edges, [(2, 3)])
+        self.assertEqual(r.edge_streams[(3, 1)], "3->1")
+        self.assertIs(floseq.annotate(G, r), G)
+        self.assertEqual({n: (d["position"], d["group"]) for n, d in G.nodes(data=True)},
+                         {3: (1, 1), 1: (2, 1), 2: (3, 1), (4, "x"): (4, 2), "lonely": (5, 3),
+                          5: (6, 4)})
+        self.assertEqual({(u, v): (d["tear"], d["working_weight"], d["loops"])
+                          for u, v, d in G.edges(data=True)},
+                         {(1, 2): (False, 9, 1), (2, 3): (True, 4, 1), (3, 1): (False, 6, 1),
+                          (3, (4, "x")): (False, None, None)})
+        # Of sequence() on the same streams, by the blocks' names.
+        H = networkx.DiGraph([(1, 2), (2, 3), (3, 1)])
+        floseq.annotate(H, floseq.sequence([("1->2", "1", "2", 10), ("2->3", "2", "3", 1),
+                                            ("3->1", "3", "1", 5)]))
+        self.assertEqual(H.nodes[3]["position"], 1)
+        self.assertTrue(H.edges[2, 3]["tear"])
+
+    def test_multidigraph_edges_keep_their_keys(self):
+        G = networkx.MultiDiGraph()
+        G.add_edge("A", "B", weight=5)
+        G.add_edge("B", "A", weight=1)
+        G.add_edge("B", "A", weight=1)
+        r = floseq.sequence_graph(G)
+        floseq.annotate(G, r)
+        self.assertEqual(sorted(e for e in r.tear_edges), sorted(
+            (u, v, k) for u, v, k, d in G.edges(keys=True, data=True) if d["tear"]))
+        self.assertTrue(all(len(e) == 3 for e in r.edge_streams))
+
+    def test_nodes_of_one_name(self):
+        G = networkx.DiGraph()
+        G.add_edge(1, "1")
+        with self.assertRaisesRegex(ValueError, "the same name '1'"):
+            floseq.sequence_graph(G)
+
+
+class Values(unittest.TestCase):
+    """Results are values: they compare by value, pickle, and convert to data."""
+
+    def results(self):
+        with_check = floseq.sequence_file(os.path.join(EXAMPLES, "lighter_tears.txt"))
+        return [floseq.sequence(THREE_LOOP, diag=3), with_check,
+                floseq.sequence(THREE_LOOP, forced_tears=["S1"]),
+                floseq.sequence_file(os.path.join(EXAMPLES, "quoted_names.txt"))]
+
+    def test_equal_by_value_and_pickled(self):
+        import pickle
+        for r, again in zip(self.results(), self.results()):
+            with self.subTest(r=r):
+                self.assertIsNot(r, again)
+                self.assertEqual(r, again)
+                back = pickle.loads(pickle.dumps(r))
+                self.assertEqual(back, r)
+                self.assertEqual((back.report(), back.to_json(), back.diagnostics, back.messages),
+                                 (r.report(), r.to_json(), r.diagnostics, r.messages))
+                for part in r.groups + r.streams + [r.settings]:
+                    self.assertEqual(pickle.loads(pickle.dumps(part)), part)
+        self.assertNotEqual(floseq.sequence(THREE_LOOP), floseq.sequence(THREE_LOOP, search=1,
+                                                                         stream_weight=0))
+        self.assertNotEqual(floseq.sequence(THREE_LOOP).groups[0],
+                            floseq.sequence(THREE_LOOP, forced_tears=["S1"]).groups[0])
+
+    def test_bytes_that_are_not_utf8_pickle(self):
+        import pickle
+        r = floseq.sequence([("S\udcff", "A", "B", 1), ("T", "B", "A", 2)])
+        self.assertEqual(pickle.loads(pickle.dumps(r)).streams[0].name, "S\udcff")
+        check = floseq.check_tears(THREE_LOOP, ["S1"])
+        self.assertEqual(pickle.loads(pickle.dumps(check)), check)
+
+    def test_to_dict_is_the_document(self):
+        for r in self.results():
+            self.assertEqual(r.to_dict(), json.loads(r.to_json()))
+            SCHEMA.validate(r.to_dict())
+        check = floseq.check_tears(THREE_LOOP, ["S1"])
+        self.assertEqual(check.to_dict(), json.loads(check.to_json()))
+
+    def test_index_bases(self):
+        # Result.streams is indexed from 0; the document numbers streams from 1.
+        r = floseq.sequence(THREE_LOOP)
+        g = r.groups[0]
+        self.assertEqual(g.tear_indexes, [1])
+        self.assertEqual(g.tear_streams, g.tear_indexes)
+        self.assertEqual([r.streams[i].name for i in g.tear_indexes], g.tears)
+        self.assertEqual(r.to_dict()["groups"][0]["tear_streams"], [i + 1 for i in g.tear_indexes])
+
+
+class FileOptions(unittest.TestCase):
+    def test_the_files_lines_are_the_defaults(self):
+        path = os.path.join(EXAMPLES, "lighter_tears.txt")
+        read = floseq.sequence_file(path)
+        self.assertEqual(read.settings.loop_weight, 0)
+        for options in [{}, {"loop_weight": 0}, {"search": read.settings.search}]:
+            with self.subTest(options=options):
+                self.assertEqual(floseq.sequence_file(path, **options), read)
+        other = floseq.sequence_file(path, loop_weight=1, exact=False)
+        self.assertEqual((other.settings.loop_weight, other.settings.exact), (1, False))
+        self.assertEqual(other.messages, read.messages)
+        again = floseq.sequence(
+            [(s.name, s.source, s.destination, s.weight) for s in read.streams],
+            stream_weight=read.settings.stream_weight, init_option=read.settings.init_option,
+            loop_weight=1, diag=read.diag)
+        self.assertEqual((other.report(), other.diagnostics, other.streams, other.groups),
+                         (again.report(), again.diagnostics, again.streams, again.groups))
+        self.assertTrue(other.settings.case_folding)
+
+    def test_oserror_has_errno_and_filename(self):
+        import errno
+        with tempfile.TemporaryDirectory() as d:
+            for path, code in [(os.path.join(d, "none.txt"), errno.ENOENT), (d, errno.EISDIR)]:
+                with self.subTest(path=path), self.assertRaises(OSError) as cm:
+                    floseq.sequence_file(path)
+                self.assertEqual((cm.exception.errno, cm.exception.filename), (code, path))
+                self.assertFalse(cm.exception.strerror.startswith(" "))
+
 
 class Threads(unittest.TestCase):
     def test_engine_runs_without_the_gil(self):
@@ -260,7 +398,7 @@ class Threads(unittest.TestCase):
         self.assertEqual(len(result[0].tears), 1)
 
     def test_threads_get_their_own_results(self):
-        sheets = [random_sheet(random.Random(s)) for s in range(24)]
+        sheets = [random_sheet(random.Random(s), distinct=True) for s in range(24)]
         alone = [floseq.sequence(st, **opts).report() for st, opts, _ in sheets]
         got = [None] * len(sheets)
 
@@ -275,8 +413,9 @@ class Threads(unittest.TestCase):
         self.assertEqual(got, alone)
 
 
-def random_sheet(rng):
-    """A random flowsheet: (streams, options, input file text)."""
+def random_sheet(rng, distinct=False):
+    """A random flowsheet: (streams, options, input file text); with DISTINCT
+    no stream name is given twice."""
     respect = rng.random() < 0.4
     nb = rng.randint(1, 30)
     blocks = [rng.choice(["b{}", "Unit {}", "REACTOR_{}", "Column0{}x"]).format(i) for i in range(nb)]
@@ -286,7 +425,8 @@ def random_sheet(rng):
     for m in range(1, rng.randint(0, 3 * nb + 1) + 1):
         a = rng.randrange(nb)
         b = rng.randrange(nb) if rng.random() < 0.3 else max(0, min(nb - 1, a + rng.randint(-3, 2)))
-        name = rng.choice([f"s{m}", f"$CTL{m}", f"Stream {m}"] + ([streams[-1][0]] if streams else []))
+        name = rng.choice([f"s{m}", f"$CTL{m}", f"Stream {m}"]
+                          + ([streams[-1][0]] if streams and not distinct else []))
         if not respect:
             name = name.upper()
         w = rng.choice([0, 1, 2, 5, 9, 30, 25000, -4])
@@ -320,7 +460,7 @@ class SameAsTheCommandLine(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             inp, out, diag = (os.path.join(d, n) for n in ("in.txt", "out.txt", "diag.txt"))
             for k in range(200):
-                streams, opts, text = random_sheet(rng)
+                streams, opts, text = random_sheet(rng, distinct=k % 2 == 0)
                 with self.subTest(flowsheet=k):
                     with open(inp, "w") as f:
                         f.write(text)
@@ -332,6 +472,15 @@ class SameAsTheCommandLine(unittest.TestCase):
                         report = f.read()
                     with open(diag) as f:
                         diagnostics = f.read()
+                    # The library refuses a name given twice, which the file reader
+                    # takes: those flowsheets are compared through the file alone.
+                    if len({s[0] for s in streams}) < len(streams):
+                        with self.assertRaisesRegex(ValueError, "given more than once"):
+                            floseq.sequence(streams, **opts)
+                        fr = floseq.sequence_file(inp)
+                        self.assertEqual(fr.report(), report)
+                        self.assertEqual(fr.diagnostics, diagnostics)
+                        continue
                     r = floseq.sequence(streams, **opts)
                     self.assertEqual(r.report(), report)
                     if opts["diag"] > 0:
