@@ -185,6 +185,19 @@ TEST(SequenceFile, ReadsLikeTheCommandLineAndCollectsItsMessages) {
   EXPECT_EQ(r.report().substr(0, 42), " NGROUP =    1 NSTREAM =    3 NBLOCK=    3");
 }
 
+TEST(SequenceFile, TakesAFilesystemPathOrAString) {
+  const std::filesystem::path p =
+      std::filesystem::temp_directory_path() / ("floseq_api_path_" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(p, std::ios::binary) << "s1 a b 10\ns2 b a 1\n";
+  const std::string asRead = floseq::sequence_file(p.string()).report();
+  EXPECT_EQ(floseq::sequence_file(p).report(), asRead);
+  EXPECT_EQ(floseq::sequence_file(p.c_str()).report(), asRead);
+  EXPECT_EQ(floseq::sequence_file(std::filesystem::path(p)).report(), asRead);
+  std::filesystem::remove(p);
+  EXPECT_THROW(floseq::sequence_file(std::filesystem::path("/nonexistent/plant.txt")),
+               floseq::input_error);
+}
+
 TEST(SequenceFile, FailuresThrowTheCommandLinesMessage) {
   try {
     floseq::sequence_file("/nonexistent/plant.txt");

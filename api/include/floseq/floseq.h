@@ -293,6 +293,7 @@ class input_error : public std::runtime_error {
 // floseq writes to its diagnostics file, at the file's DIAG level (5 unless
 // an OPTION: line sets it). Throws input_error when floseq would end with
 // status 2 or 5, and std::invalid_argument when PATH holds a NUL byte.
+// A std::filesystem::path converts to PATH as its native bytes.
 Result sequence_file(const std::string& path);
 
 // sequence_file() that STOP may end early with stopped_error.
