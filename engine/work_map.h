@@ -5,19 +5,13 @@
 
 namespace floseq {
 
-// The slices of the work array, in the order of the work-array map
-// (engine/seqnet.cpp): IWORKSLICE(k) is slice k.
-inline constexpr Int kSliceIWB1 = 1;
-inline constexpr Int kSliceIWGTS = 16;
-inline constexpr Int kSliceISTAT = 18;
+// The number of slices of the work array (the work-array map,
+// engine/seqnet.cpp).
 inline constexpr Int kWorkSlices = 18;
 
 // WORKMP: the first word of every slice of IWORK as SEQNET and SEQNEX carve
-// it for a call with the same NBLOCK, NSTREAM, LWORK and IWORK, so that a
-// caller may read the slices that keep a meaning after the call: the working
-// weights IWGTS (slice 16) and the stream states ISTAT (slice 18, 0 active,
-// s > 0 merged into its parallel stream s, -2 cut as a user tear), for every
-// stream 1..NSTREAM. Both are set only when NBLOCK >= 2 and NSTREAM >= 1.
+// it, one slice after another in the order of the work-array map, with the
+// sanitizer's gaps between them where the spare words hold them.
 //
 //   NBLOCK  (in)  Number of blocks of the call.
 //   NSTREAM (in)  Number of streams of the call.
