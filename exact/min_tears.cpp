@@ -8,11 +8,10 @@
 
 #include "core/progress.h"
 #include "core/stop.h"
-#include "exact/cbc_library.h"
+#include "exact/covering_solver.h"
 #include "exact/improve_tears.h"
 #include "exact/loop_pool.h"
 #include "exact/separated_bound.h"
-#include "exact/solver_turn.h"
 #include "exact/tear_reduction.h"
 
 namespace floseq {
@@ -283,14 +282,6 @@ std::vector<char> completeTears(const TearGraph& g, const Lists& l,
   return tear;
 }
 
-struct CbcModel {
-  const CbcLibrary& cbc;
-  Cbc_Model* model = cbc.newModel();
-  ~CbcModel() {
-    if (model != nullptr) cbc.deleteModel(model);
-  }
-};
-
 // Lower bound of a solver value: rounded up to a whole number, with room for
 // the solver's tolerance.
 Int wholeBound(double v) {
@@ -298,16 +289,6 @@ Int wholeBound(double v) {
   const double t = std::ceil(v - 1e-6 * std::max(1.0, std::fabs(v)));
   if (t >= 9.0e18) return std::numeric_limits<Int>::max();
   return t < 0 ? 0 : static_cast<Int>(t);
-}
-
-// Sets up the solver of MODEL for the covering program: its cuts on, the
-// weights whole numbers, THREADS threads.
-void setUpForCovering(const CbcLibrary& lib, Cbc_Model* model, Int threads) {
-  lib.setParameter(model, "cuts", "on");
-  // Its heuristics overrun the time limit by seconds on large pools, and
-  // find no better sets there than the exchanges do.
-  lib.setParameter(model, "heuristicsOnOff", "off");
-  if (threads > 1) lib.setParameter(model, "threads", std::to_string(threads).c_str());
 }
 
 // minimumTears without the reductions: GRAPH is proven as a whole, PIECE
@@ -490,77 +471,43 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
   const std::vector<Int>& colOf = columns.colOf;
   const std::vector<Int>& streamOf = columns.streamOf;
   const int ncol = columns.count();
-  const double inf = std::numeric_limits<double>::max();
   while (bound < upper && proof.failure.empty() && !stopRequested()) {
     const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
     if (left <= 0) break;
     const std::vector<Loop>& loops = pool.loops();
-    const int nrow = static_cast<int>(loops.size());
-    std::vector<CoinBigIndex> colStart(static_cast<std::size_t>(ncol) + 1, 0);
+    CoveringProgram program;
+    program.rowStart.reserve(loops.size() + 1);
+    program.rowStart.push_back(0);
     for (const Loop& loop : loops) {
-      for (const Int s : loop) ++colStart[colOf[s] + 1];
+      for (const Int s : loop) program.rowColumns.push_back(static_cast<int>(colOf[s]));
+      program.rowStart.push_back(static_cast<int>(program.rowColumns.size()));
     }
-    for (int c = 0; c < ncol; ++c) colStart[c + 1] += colStart[c];
-    std::vector<CoinBigIndex> fill(colStart.begin(), colStart.end() - 1);
-    std::vector<int> rowIndex(static_cast<std::size_t>(colStart[ncol]));
-    for (int row = 0; row < nrow; ++row) {
-      for (const Int s : loops[row]) rowIndex[fill[colOf[s]]++] = row;
-    }
-    const std::vector<double> ones(rowIndex.size(), 1.0), colLo(ncol, 0.0), colHi(ncol, 1.0),
-        rowLo(nrow, 1.0), rowHi(nrow, inf);
-    std::vector<double> cost(ncol), startValue(ncol);
-    std::vector<int> cols(ncol);
+    program.cost.resize(ncol);
+    program.start.resize(ncol);
     for (int c = 0; c < ncol; ++c) {
-      cost[c] = static_cast<double>(g.weight[streamOf[c]]);
-      startValue[c] = best[streamOf[c]] ? 1.0 : 0.0;
-      cols[c] = c;
+      program.cost[c] = static_cast<double>(g.weight[streamOf[c]]);
+      program.start[c] = best[streamOf[c]] ? 1.0 : 0.0;
     }
-    std::string why;
-    const CbcLibrary* lib = cbcLibrary(why);
-    if (lib == nullptr) {
-      proof.failure = why;
+    program.threads = settings.threads;
+    CoveringSolve solve;
+    solveCovering(program, deadline, solve);
+    if (!solve.solved) {
+      proof.failure = solve.failure;
       break;
     }
-    // One solve at a time in the process (library calls may run in several
-    // threads at once); a stop may end the wait for it or for the solver.
-    SolverTurn turn;
-    if (!turn.held()) break;
-    const double time = std::chrono::duration<double>(deadline - Clock::now()).count();
-    if (time <= 0) break;  // the wait for another thread's solve used it up
-    CbcModel cbc{*lib};
-    if (cbc.model == nullptr) {
-      proof.failure = "the solver could not make a model";
-      break;
-    }
-    lib->loadProblem(cbc.model, ncol, nrow, colStart.data(), rowIndex.data(), ones.data(),
-                     colLo.data(), colHi.data(), cost.data(), rowLo.data(), rowHi.data());
-    for (int c = 0; c < ncol; ++c) lib->setInteger(cbc.model, c);
-    lib->setMIPStartI(cbc.model, ncol, cols.data(), startValue.data());
-    lib->setLogLevel(cbc.model, 0);
-    lib->setParameter(cbc.model, "timeMode", "elapsed");
-    // The solve gets a slice of the time left, so that the loops its best
-    // solution leaves join the pool while time remains.
-    const double slice = std::min(time, std::max(2.0, time / 2));
-    lib->setMaximumSeconds(cbc.model, slice);
-    lib->setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
-    setUpForCovering(*lib, cbc.model, settings.threads);
-    if (!turn.solve(*lib, cbc.model)) break;
     ++proof.rounds;
-    const int status = lib->status(cbc.model);
-    if (status != 0 && status != 1) {
-      proof.failure = "the solver gave up (status " + std::to_string(status) + ")";
+    if (!solve.failure.empty()) {
+      proof.failure = solve.failure;
       break;
     }
-    const bool finished = status == 0 && lib->isProvenOptimal(cbc.model);
+    const bool finished = solve.optimal;
     const Int poolSize = static_cast<Int>(pool.loops().size());
-    const double* x = lib->bestSolution(cbc.model);
-    Int poolBound = wholeBound(lib->getBestPossibleObjValue(cbc.model));
-    if (finished && x != nullptr) {
-      poolBound = std::max(poolBound, wholeBound(lib->getObjValue(cbc.model)));
-    }
+    const double* x = solve.values.empty() ? nullptr : solve.values.data();
+    Int poolBound = wholeBound(solve.bound);
+    if (finished && x != nullptr) poolBound = std::max(poolBound, wholeBound(solve.objective));
     bound = std::max(bound, forced + poolBound);
     if (x == nullptr) {
-      if (status == 0) proof.failure = "the solver found no solution";
+      if (solve.ended) proof.failure = "the solver found no solution";
       note("MIP", 0);
       break;
     }

@@ -8,8 +8,9 @@
 // and one row per loop in a pool (every loop must lose a stream), seeded
 // with a short loop through every stream and grown with the loops that each
 // solution of the program leaves, until a solution leaves none.  The
-// program is solved with COIN-OR CBC; the caller's tear set (the tear
-// search's) is its first incumbent.
+// program and its linear relaxation are solved by the solver behind
+// exact/covering_solver.h; the caller's tear set (the tear search's) is its
+// first incumbent.
 //
 // This layer allocates and may throw std::bad_alloc; a failure of the solver
 // itself is never thrown but reported in the result.
@@ -98,7 +99,7 @@ using Deadline = std::chrono::steady_clock::time_point;
 //
 // When the calling thread's stop cell says stop (core/stop.h; asked between
 // the steps of the packing, before every round, in the linear bound and the
-// exchanges and, through SolverTurn, while the solver works), it returns at
+// exchanges and, through solveCovering, while the solver works), it returns at
 // once with what it has: then TEAR need not be a tear set and nothing in
 // the result is proven.
 //

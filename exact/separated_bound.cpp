@@ -4,26 +4,19 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <queue>
 #include <utility>
 
 #include "core/progress.h"
 #include "core/stop.h"
-#include "exact/clp_library.h"
+#include "exact/covering_solver.h"
 
 namespace floseq {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct ClpModel {
-  const ClpLibrary& clp;
-  Clp_Simplex* model = clp.newModel();
-  ~ClpModel() {
-    if (model != nullptr) clp.deleteModel(model);
-  }
-};
 
 // Lower bound of a computed value: rounded up to a whole number, with room
 // for rounding.
@@ -120,27 +113,10 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
   const std::vector<Int>& streamOf = columns.streamOf;
   const int ncol = columns.count();
   if (ncol == 0) return 0;
-  std::string why;
-  const ClpLibrary* lib = clpLibrary(why);
-  if (lib == nullptr) {
-    failure = why;
-    return 0;
-  }
-  ClpModel lp{*lib};
-  if (lp.model == nullptr) {
-    failure = "the linear solver could not make a model";
-    return 0;
-  }
-  {
-    const std::vector<CoinBigIndex> colStart(static_cast<std::size_t>(ncol) + 1, 0);
-    const int noIndex = 0;
-    const double noValue = 0;
-    std::vector<double> lo(ncol, 0.0), hi(ncol, 1.0), cost(ncol);
-    for (int c = 0; c < ncol; ++c) cost[c] = static_cast<double>(g.weight[streamOf[c]]);
-    lib->loadProblem(lp.model, ncol, 0, colStart.data(), &noIndex, &noValue, lo.data(), hi.data(),
-                     cost.data(), nullptr, nullptr);
-    lib->setLogLevel(lp.model, 0);
-  }
+  std::vector<double> cost(ncol);
+  for (int c = 0; c < ncol; ++c) cost[c] = static_cast<double>(g.weight[streamOf[c]]);
+  const std::unique_ptr<CoveringRelaxation> lp = coveringRelaxation(cost, failure);
+  if (lp == nullptr) return 0;
   Separator separator(g);
   std::size_t inModel = 0;  // loops of the pool already rows of the model
   Int best = 0;
@@ -153,29 +129,23 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     // The pool's new loops become rows.
     const std::vector<Loop>& loops = pool.loops();
     if (inModel < loops.size()) {
-      std::vector<CoinBigIndex> rowStart{0};
+      std::vector<int> rowStart{0};
       std::vector<int> cols;
       for (std::size_t r = inModel; r < loops.size(); ++r) {
         for (const Int s : loops[r]) {
           if (colOf[s] >= 0) cols.push_back(static_cast<int>(colOf[s]));
         }
-        rowStart.push_back(static_cast<CoinBigIndex>(cols.size()));
+        rowStart.push_back(static_cast<int>(cols.size()));
       }
-      const int rows = static_cast<int>(loops.size() - inModel);
-      const std::vector<double> rowLo(rows, 1.0), rowHi(rows, std::numeric_limits<double>::max()),
-          ones(cols.size(), 1.0);
-      lib->addRows(lp.model, rows, rowLo.data(), rowHi.data(), rowStart.data(), cols.data(),
-                   ones.data());
+      lp->addRows(static_cast<int>(loops.size() - inModel), rowStart.data(), cols.data());
       inModel = loops.size();
     }
     const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
     if (left <= 0 || stopRequested()) break;
-    lib->setMaximumSeconds(lp.model, left);
-    lib->dual(lp.model, 0);
-    const int status = lib->status(lp.model);
+    const int status = lp->solve(left);
     // The bound of the row prices, whatever the status.
-    const double* y = lib->getRowPrice(lp.model);
-    const int nrow = lib->numberRows(lp.model);
+    const double* y = lp->rowPrices();
+    const int nrow = lp->rows();
     if (y == nullptr || nrow != static_cast<int>(inModel)) {
       failure = "the linear solver gave no prices";
       break;
@@ -195,11 +165,11 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
       if (slack < 0) value += slack;
     }
     best = std::max(best, wholeBelow(value));
-    if (status != 0) {
+    if (status != CoveringRelaxation::kOptimal) {
       trace.push_back(
           {"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
       noteProofRound(piece, static_cast<Int>(inModel), std::min(best, upper), upper);
-      if (status != 3)
+      if (status != CoveringRelaxation::kOutOfTime)
         failure = "the linear solver gave up (status " + std::to_string(status) + ")";
       break;
     }
@@ -209,7 +179,7 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
       noteProofRound(piece, static_cast<Int>(inModel), std::min(best, upper), upper);
       break;
     }
-    const double* col = lib->getColSolution(lp.model);
+    const double* col = lp->columnValues();
     for (int c = 0; c < ncol; ++c) x[streamOf[c]] = std::min(1.0, std::max(0.0, col[c]));
     const Int added = separator.separate(x, 1e-3, deadline, pool);
     trace.push_back({"LP", piece, added, static_cast<Int>(pool.loops().size()), best, upper,
