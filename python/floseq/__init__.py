@@ -100,7 +100,7 @@ def _options(user_tears, init_option, stream_weight, loop_weight, max_loop, sear
     return [tears] + [_integer(v, k) for k, v in values.items()]
 
 
-def _exact(exact, exact_seconds):
+def _exact(exact, exact_seconds, exact_threads):
     if not isinstance(exact, bool):
         raise TypeError(f"exact must be a bool, not {type(exact).__name__}")
     if isinstance(exact_seconds, bool) or not isinstance(exact_seconds, (int, float)):
@@ -108,12 +108,12 @@ def _exact(exact, exact_seconds):
     seconds = float(exact_seconds)
     if not 0 <= seconds < float("inf"):
         raise ValueError(f"exact_seconds {exact_seconds!r} is not a number of seconds >= 0")
-    return [exact, seconds]
+    return [exact, seconds, _integer(exact_threads, "exact_threads")]
 
 
 def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_weight=1,
              max_loop=10000, search=6, diag=0, exact=False, exact_seconds=10.0,
-             forced_tears=()):
+             exact_threads=1, forced_tears=()):
     """Sequence the flowsheet STREAMS and return a Result.
 
     streams: an iterable of (name, source, destination, weight) tuples, None
@@ -130,6 +130,7 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
         lighter; each group of two or more blocks then has tear_weight,
         lower_bound and optimal (None otherwise).
     exact_seconds (>= 0): the time budget of those proofs for the call.
+    exact_threads: the threads of one proof (TEARTHREADS=), held to 1..64.
     forced_tears: names of streams that are to be the tears (TEAR=FORCE):
         every group is put in an order that tears exactly those of them that
         lie in it. ValueError, naming the streams, when they leave a loop
@@ -152,12 +153,13 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
         converted = _streams(streams)
     return _sequence(converted, *_options(user_tears, init_option, stream_weight,
                                           loop_weight, max_loop, search, diag),
-                     *_exact(exact, exact_seconds), _names(forced_tears, "forced_tears"))
+                     *_exact(exact, exact_seconds, exact_threads),
+                     _names(forced_tears, "forced_tears"))
 
 
 def check_tears(streams, tears, *, user_tears=(), init_option=1, stream_weight=1,
                 loop_weight=1, max_loop=10000, search=6, diag=0, exact=False,
-                exact_seconds=10.0):
+                exact_seconds=10.0, exact_threads=1):
     """Check the tear set TEARS (stream names) on the flowsheet STREAMS; return a TearCheck.
 
     The flowsheet is sequenced with the options of sequence(); the check
@@ -170,7 +172,7 @@ def check_tears(streams, tears, *, user_tears=(), init_option=1, stream_weight=1
     return _check_tears(_streams(streams), _names(tears, "tears"),
                         *_options(user_tears, init_option, stream_weight, loop_weight, max_loop,
                                   search, diag),
-                        *_exact(exact, exact_seconds))
+                        *_exact(exact, exact_seconds, exact_threads))
 
 
 def sequence_file(path, **options):
@@ -394,7 +396,7 @@ _GROUP_FIELDS = ("number", "first", "last", "blocks", "tears", "tear_streams", "
 _STREAM_FIELDS = ("name", "source", "destination", "weight", "group", "tear", "user_tear",
                   "working_weight", "loops", "merged_into")
 _SETTINGS_FIELDS = ("init_option", "stream_weight", "loop_weight", "max_loop", "search",
-                    "case_folding", "exact", "exact_seconds", "forced_tears")
+                    "case_folding", "exact", "exact_seconds", "exact_threads", "forced_tears")
 _CHECK_FIELDS = ("tears", "valid", "loop", "tear_weight", "result_weight", "lower_bound", "gap",
                  "order", "order_tears", "not_torn")
 
