@@ -168,6 +168,28 @@ floseq::Result sequenceFile(const std::string& path) {
   return watchingSignals([&] { return floseq::sequence_file(path); });
 }
 
+// sequence_file() of PATH with options in place of its keyword lines.
+floseq::Result sequenceFileWith(const std::string& path, const std::vector<std::string>& user_tears,
+                                std::int64_t init_option, std::int64_t stream_weight,
+                                std::int64_t loop_weight, std::int64_t max_loop,
+                                std::int64_t search, std::int64_t diag, bool exact,
+                                double exact_seconds, std::int64_t exact_threads,
+                                const std::vector<std::string>& forced_tears) {
+  floseq::Options o;
+  o.init_option = init_option;
+  o.stream_weight = stream_weight;
+  o.loop_weight = loop_weight;
+  o.max_loop = max_loop;
+  o.search = search;
+  o.diag = diag;
+  o.exact = exact;
+  o.exact_seconds = exact_seconds;
+  o.exact_threads = exact_threads;
+  o.user_tears = user_tears;
+  o.forced_tears = forced_tears;
+  return watchingSignals([&] { return floseq::sequence_file(path, o); });
+}
+
 // Names and texts as Python strings. Bytes that are not UTF-8 (a name read
 // from a file) become lone surrogates, as os.fsdecode makes them, and go back
 // to the same bytes when the string is handed in again.
@@ -577,13 +599,33 @@ PYBIND11_MODULE(_floseq, m) {
       py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
       py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("exact_threads"));
   m.def("_sequence_file", &sequenceFile, py::arg("path"));
+  m.def("_sequence_file_with", &sequenceFileWith, py::arg("path"), py::arg("user_tears"),
+        py::arg("init_option"), py::arg("stream_weight"), py::arg("loop_weight"),
+        py::arg("max_loop"), py::arg("search"), py::arg("diag"), py::arg("exact"),
+        py::arg("exact_seconds"), py::arg("exact_threads"), py::arg("forced_tears"),
+        "sequence_file() with options in place of the file's keyword lines");
   m.def(
-      "_as_read",
-      [](floseq::Result r, const floseq::Result& read) {
-        r.messages = read.messages;
-        r.settings.case_folding = read.settings.case_folding;
-        return r;
+      "_file_options",
+      [](const std::string& path) {
+        floseq::InputFile f;
+        {
+          const py::gil_scoped_release released;
+          f = floseq::read_input_file(path);
+        }
+        const floseq::Options& o = f.options;
+        py::dict d;
+        d["user_tears"] = texts(o.user_tears);
+        d["init_option"] = o.init_option;
+        d["stream_weight"] = o.stream_weight;
+        d["loop_weight"] = o.loop_weight;
+        d["max_loop"] = o.max_loop;
+        d["search"] = o.search;
+        d["diag"] = o.diag;
+        d["exact"] = o.exact;
+        d["exact_seconds"] = o.exact_seconds;
+        d["exact_threads"] = o.exact_threads;
+        d["forced_tears"] = texts(o.forced_tears);
+        return d;
       },
-      py::arg("result"), py::arg("read"),
-      "RESULT with the reader's messages and case folding of the file result READ");
+      py::arg("path"), "the options the keyword lines of the file PATH set, by keyword");
 }

@@ -145,8 +145,8 @@ class Result:
 def sequence(streams: Iterable[StreamTuple], *, user_tears: Iterable[str] = ...,
              init_option: int = ..., stream_weight: int = ..., loop_weight: int = ...,
              max_loop: int = ..., search: int = ..., diag: int = ..., exact: bool = ...,
-             exact_seconds: float = ...,
-             exact_threads: int = ..., forced_tears: Iterable[str] = ...) -> Result: ...
+             exact_seconds: float = ..., exact_threads: int = ...,
+             forced_tears: Iterable[str] = ...) -> Result: ...
 
 def check_tears(streams: Iterable[StreamTuple], tears: Iterable[str], *,
                 user_tears: Iterable[str] = ..., init_option: int = ...,
@@ -158,13 +158,13 @@ def sequence_file(path: Union[str, bytes, os.PathLike[str], os.PathLike[bytes]],
                   user_tears: Iterable[str] = ..., init_option: int = ...,
                   stream_weight: int = ..., loop_weight: int = ..., max_loop: int = ...,
                   search: int = ..., diag: int = ..., exact: bool = ...,
-                  exact_seconds: float = ...,
-             exact_threads: int = ..., forced_tears: Iterable[str] = ...) -> Result: ...
+                  exact_seconds: float = ..., exact_threads: int = ...,
+                  forced_tears: Iterable[str] = ...) -> Result: ...
 
 def sequence_graph(G: Any, weight: Optional[str] = ..., *, user_tears: Iterable[str] = ...,
                    init_option: int = ..., stream_weight: int = ..., loop_weight: int = ...,
                    max_loop: int = ..., search: int = ..., diag: int = ..., exact: bool = ...,
-                   exact_seconds: float = ...,
-             exact_threads: int = ..., forced_tears: Iterable[str] = ...) -> Result: ...
+                   exact_seconds: float = ..., exact_threads: int = ...,
+                   forced_tears: Iterable[str] = ...) -> Result: ...
 
 def annotate(G: _G, result: Result, weight: Optional[str] = ...) -> _G: ...
