@@ -333,6 +333,8 @@ TEST(SequenceFile, TakesAFilesystemPathOrAString) {
   EXPECT_EQ(floseq::sequence_file(p).report(), asRead);
   EXPECT_EQ(floseq::sequence_file(p.c_str()).report(), asRead);
   EXPECT_EQ(floseq::sequence_file(std::filesystem::path(p)).report(), asRead);
+  const floseq::InputFile read = floseq::read_input_file(p);
+  EXPECT_EQ(floseq::sequence_file(p, read.options).report(), asRead);
   std::filesystem::remove(p);
   EXPECT_THROW(floseq::sequence_file(std::filesystem::path("/nonexistent/plant.txt")),
                floseq::input_error);

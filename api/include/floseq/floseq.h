@@ -332,8 +332,8 @@ Result sequence_file(const std::string& path, std::stop_token stop);
 //     the file's and is checked under OPTIONS, unless OPTIONS force tears.
 //   - OPTIONS are checked as sequence() checks them, but for a value that
 //     is the file's own (its keyword lines may give any number).
-// Throws as sequence_file() does, and std::invalid_argument for a bad
-// option or a name that matches no stream.
+// PATH is taken as by sequence_file(). Throws as sequence_file() does, and
+// std::invalid_argument for a bad option or a name that matches no stream.
 Result sequence_file(const std::string& path, const Options& options);
 
 // The same that STOP may end early with stopped_error.
@@ -343,7 +343,8 @@ Result sequence_file(const std::string& path, const Options& options, std::stop_
 struct InputFile {
   // The streams in file order, as read: names folded to upper case unless
   // CASE=RESPECT and cut to 64 characters, weights as read. With distinct
-  // names, sequence(streams, options) gives the file's report.
+  // names and no TEAR=CHECK, sequence(streams, options) gives the file's
+  // report.
   std::vector<Stream> streams;
   // What its keyword lines set, floseq's defaults elsewhere: the PARAM:
   // values, DIAG= (diag, 5 unless set), TEAR=EXACT (exact, false in a floseq
@@ -363,9 +364,10 @@ struct InputFile {
   bool case_folding = true;
 };
 
-// Reads the input file PATH exactly as sequence_file() does, with its
-// capacity test, but does not sequence it. Throws as sequence_file() does
-// (input_error, std::invalid_argument for a NUL byte in PATH).
+// Reads the input file PATH (a std::filesystem::path as its native bytes)
+// exactly as sequence_file() does, with its capacity test, but does not
+// sequence it. Throws as sequence_file() does (input_error,
+// std::invalid_argument for a NUL byte in PATH).
 InputFile read_input_file(const std::string& path);
 
 // Checks the tear set TEARS (stream names; the first stream of each name)
