@@ -85,8 +85,9 @@ int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
   noteStage(STAGE_READING);
   int status = readNetwork(st, files.input);
   if (status == STATUS_NORMAL) status = checkCapacity(st);
-  const bool sequenced = status == STATUS_NORMAL &&
-                         (files.afterReading == nullptr || files.afterReading(st, files.afterReadingContext));
+  const bool sequenced =
+      status == STATUS_NORMAL &&
+      (files.afterReading == nullptr || files.afterReading(st, files.afterReadingContext));
   if (sequenced) {
     noteStage(STAGE_SEQUENCING);
     buildDiagNames(st);

@@ -191,6 +191,18 @@ floseq::Result sequenceText(const std::string& text) {
   return floseq::sequence_file(p.string());
 }
 
+// The proof's threads are held to 1..64 and kept in the settings, as
+// TEARTHREADS= holds them.
+TEST(Sequence, SettingsHoldTheProofsThreads) {
+  for (const auto& [given, kept] : {std::pair<std::int64_t, std::int64_t>{1, 1}, {3, 3}, {0, 1},
+                                    {-5, 1}, {70, 64}}) {
+    Options o;
+    o.exact_threads = given;
+    EXPECT_EQ(floseq::sequence(kThreeLoop, o).settings.exact_threads, kept) << given;
+  }
+  EXPECT_EQ(sequenceText("OPTION: TEARTHREADS=99\ns1 a b 1\n").settings.exact_threads, 64);
+}
+
 TEST(SequenceFile, ReadsLikeTheCommandLineAndCollectsItsMessages) {
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
