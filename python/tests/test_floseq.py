@@ -339,6 +339,14 @@ class Values(unittest.TestCase):
         self.assertNotEqual(floseq.sequence(THREE_LOOP).groups[0],
                             floseq.sequence(THREE_LOOP, forced_tears=["S1"]).groups[0])
 
+    def test_settings_pickled_before_exact_threads(self):
+        # Nine items, as before exact_threads was kept: one thread.
+        state = floseq.sequence(THREE_LOOP, exact_threads=4).settings.__getstate__()
+        self.assertEqual(len(state), 10)
+        old = floseq.Settings.__new__(floseq.Settings)
+        old.__setstate__(state[:9])
+        self.assertEqual((old.exact_threads, old.search), (1, 6))
+
     def test_bytes_that_are_not_utf8_pickle(self):
         import pickle
         r = floseq.sequence([("S\udcff", "A", "B", 1), ("T", "B", "A", 2)])
