@@ -135,6 +135,7 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
   set.case_folding = st.caseFold;
   set.exact = st.exactTears;
   set.exact_seconds = st.tearTime > 0 ? st.tearTime : 0.0;
+  set.exact_threads = st.tearThreads;
   if (st.tearSetMode == RunState::TearSet::force) {
     for (Int m : st.tearSetStreams) set.forced_tears.emplace_back(streamName(m));
   }

@@ -8,6 +8,8 @@
 #include <unordered_map>
 
 #include "api/capture.h"
+#include "api/check_options.h"
+#include "api/duplicate_names.h"
 #include "api/library_run.h"
 #include "api/stoppable.h"
 #include "floseq/floseq.h"
@@ -25,33 +27,6 @@ void putTableName(char* entry, std::string_view name) {
 }
 
 std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
-
-void checkRange(const char* what, std::int64_t value, std::int64_t lo, std::int64_t hi) {
-  if (value >= lo && value <= hi) return;
-  std::string range = std::to_string(lo) + "..";
-  if (hi != INT64_MAX) range += std::to_string(hi);
-  throw std::invalid_argument(std::string("floseq: ") + what + " " + std::to_string(value) +
-                              " is outside " + range);
-}
-
-void checkOptions(const Options& o) {
-  checkRange("init_option", o.init_option, 1, 4);
-  checkRange("stream_weight", o.stream_weight, 0, 100);
-  checkRange("loop_weight", o.loop_weight, 0, 100);
-  checkRange("max_loop", o.max_loop, 0, INT64_MAX);
-  checkRange("search", o.search, 1, 9);
-  checkRange("diag", o.diag, 0, 9);
-  if (!(o.exact_seconds >= 0) || o.exact_seconds == std::numeric_limits<double>::infinity()) {
-    throw std::invalid_argument("floseq: exact_seconds " + std::to_string(o.exact_seconds) +
-                                " is not a number of seconds >= 0");
-  }
-#ifndef FLOSEQ_EXACT_BUILT
-  if (o.exact) {
-    throw std::invalid_argument(
-        "floseq: exact tears are not built into this floseq (configure with -DFLOSEQ_EXACT=ON)");
-  }
-#endif
-}
 
 // The names of STREAMS (numbers from 1) in quotes, separated by blanks.
 std::string quotedStreams(const std::vector<Stream>& streams, const std::vector<Int>& numbers) {
@@ -82,6 +57,7 @@ void checkForced(const std::vector<Stream>& streams, const RunState& st) {
 // forced (otherwise) into the result.
 Result sequenceWith(const std::vector<Stream>& streams, const Options& options,
                     const std::vector<std::string>* set, bool check) {
+  refuseDuplicateNames(streams);
   checkOptions(options);
 
   // Blocks by first appearance, source before destination.

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "api/capture.h"
+#include "api/file_options.h"
 #include "api/file_result.h"
+#include "api/file_run.h"
 #include "api/library_run.h"
 #include "api/stoppable.h"
 #include "driver/command_line.h"
@@ -49,20 +51,44 @@ std::string joined(const std::vector<std::string>& messages, std::size_t from) {
   return text;
 }
 
+// The hook of a run with other options: puts them in place of the file's,
+// keeping what that throws for after the run.
+struct OtherOptions {
+  const Options* options;
+  std::exception_ptr error;
+  static bool put(RunState& st, void* context) {
+    auto* self = static_cast<OtherOptions*>(context);
+    try {
+      putOptions(st, *self->options);
+      return true;
+    } catch (...) {
+      self->error = std::current_exception();
+      return false;
+    }
+  }
+};
+
+Result resultOf(FileRun& run) {
+  Result r = resultFromFileState(*run.st);
+  detail::ResultAccess::report(r) = std::move(run.report);
+  r.diagnostics = std::move(run.diagnostics);
+  return r;
+}
+
 }  // namespace
 
-Result sequence_file(const std::string& path) {
+void runFile(FileRun& run, const std::string& path, bool (*afterReading)(RunState&, void*),
+             void* context) {
   // The system would read the file named by the bytes before the NUL.
   if (path.find('\0') != std::string::npos) {
     throw std::invalid_argument("floseq: the input file name holds a NUL byte");
   }
-  auto st = std::make_unique<RunState>();
+  run.st = std::make_unique<RunState>();
   const std::string name = fileName(path.c_str());
   std::FILE* in = openInput(name);
   if (in == nullptr) throw input_error(STATUS_INPUT, " Error opening input file " + name);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closeInput(in, std::fclose);
 
-  std::vector<std::string> messages;
   MemoryFile report, diag;
   RunFiles files;
   files.input = in;
@@ -72,26 +98,39 @@ Result sequence_file(const std::string& path) {
   files.errors = nullptr;  // nothing is printed: the messages are kept
   files.inName = name;
   files.outName = "STDOUT";
-  files.messageLog = &messages;
-  const int status = runFloseq(*st, files, writeReport);
+  files.messageLog = &run.messages;
+  files.afterReading = afterReading;
+  files.afterReadingContext = context;
+  const int status = runFloseq(*run.st, files, writeReport);
   throwIfStopped();
   if (status == STATUS_CAPACITY) {
     // The capacity messages come last, after those of the reader.
-    std::size_t from = messages.size();
-    while (from > 0 && messages[from - 1].rfind(" Number of ", 0) == 0) --from;
-    throw input_error(STATUS_CAPACITY, joined(messages, from));
+    std::size_t from = run.messages.size();
+    while (from > 0 && run.messages[from - 1].rfind(" Number of ", 0) == 0) --from;
+    throw input_error(STATUS_CAPACITY, joined(run.messages, from));
   }
   if (status == STATUS_INPUT) {
-    throw input_error(STATUS_INPUT, messages.empty() ? " Error reading input file " + name
-                                                     : messages.back());
+    throw input_error(STATUS_INPUT, run.messages.empty() ? " Error reading input file " + name
+                                                         : run.messages.back());
   }
   // Only a memory stream that could not grow fails to be written.
   if (status != STATUS_NORMAL) throw std::bad_alloc();
+  run.report = report.take();
+  run.diagnostics = diag.take();
+}
 
-  Result r = resultFromFileState(*st);
-  detail::ResultAccess::report(r) = report.take();
-  r.diagnostics = diag.take();
-  return r;
+Result sequence_file(const std::string& path) {
+  FileRun run;
+  runFile(run, path, nullptr, nullptr);
+  return resultOf(run);
+}
+
+Result sequence_file(const std::string& path, const Options& options) {
+  FileRun run;
+  OtherOptions other{&options, nullptr};
+  runFile(run, path, &OtherOptions::put, &other);
+  if (other.error) std::rethrow_exception(other.error);
+  return resultOf(run);
 }
 
 }  // namespace floseq

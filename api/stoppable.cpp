@@ -32,4 +32,11 @@ Result sequence_file(const std::string& path, std::stop_token stop) {
   return sequence_file(path);
 }
 
+Result sequence_file(const std::string& path, const Options& options, std::stop_token stop) {
+  StopTokenCell token(stop);
+  const StopScope scope(token.cell());
+  if (stopRequested()) throw stopped_error();
+  return sequence_file(path, options);
+}
+
 }  // namespace floseq

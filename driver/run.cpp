@@ -85,7 +85,10 @@ int runFloseq(RunState& st, const RunFiles& files, ReportWriter write) {
   noteStage(STAGE_READING);
   int status = readNetwork(st, files.input);
   if (status == STATUS_NORMAL) status = checkCapacity(st);
-  if (status == STATUS_NORMAL) {
+  const bool sequenced =
+      status == STATUS_NORMAL &&
+      (files.afterReading == nullptr || files.afterReading(st, files.afterReadingContext));
+  if (sequenced) {
     noteStage(STAGE_SEQUENCING);
     buildDiagNames(st);
     callEngine(st);

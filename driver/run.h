@@ -20,6 +20,13 @@ struct RunFiles {
   std::FILE* errors = nullptr;       // standard error (channel 0)
   std::string inName, outName = "STDOUT", diagName = "NUL";
   std::vector<std::string>* messageLog = nullptr;  // when set, keeps the run's messages
+  // When set, called once the network is read and its capacities pass,
+  // before the diagnostic names and the engine, with the run's state and
+  // afterReadingContext: it may change the settings the reader left (a
+  // library call's options in place of the keyword lines). When it returns
+  // false the run ends there: nothing is sequenced and no report written.
+  bool (*afterReading)(RunState& st, void* context) = nullptr;
+  void* afterReadingContext = nullptr;
 };
 
 // A report writer: writes what the run found, from ST, to its channels.
@@ -29,7 +36,8 @@ using ReportWriter = void (*)(RunState& st);
 // (input 8, named output 9, diagnostics 10, or 7 when the report goes to
 // standard output; standard error 0 and the report's standard output 6 are
 // the FILEs given), reads the network, tests the capacities, builds the
-// diagnostic names, calls the engine and writes the report with WRITE, then
+// diagnostic names (after FILES.afterReading, when set), calls the engine
+// and writes the report with WRITE, then
 // flushes the output and the diagnostics and reports a failed write. ST is a
 // state fresh from its constructor. The run notes its stage in the calling
 // thread's progress cell (runProgress) when one is set, and writes messages

@@ -1,7 +1,9 @@
 // libFuzzer target: the input bytes describe a list of streams with names of
 // any bytes, and options of any value, for the C++ library's sequence().
 // Bad input must give std::invalid_argument with a "floseq: " message and
-// nothing else; a result must be sound whatever the names:
+// nothing else; stream names given more than once must give
+// duplicate_names_error naming them (the checks below then run with those
+// names made distinct); a result must be sound whatever the names:
 //   - the order holds every block once, the groups cover it in order from
 //     position 1 (or there is no group), each group's blocks are its slice;
 //   - a stream is a tear exactly when both its blocks lie in one group and
@@ -248,6 +250,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (userTears && (w & 0x40)) o.user_tears.push_back(name);
     streams.push_back(std::move(s));
   }
+  // Names given more than once are refused, naming them; the checks go on
+  // with each repeat renamed (user tears keep naming the first stream).
+  std::unordered_map<std::string, int> seen;
+  std::vector<std::string> repeated;
+  for (const floseq::Stream& s : streams) {
+    if (++seen[s.name] == 2) repeated.push_back(s.name);
+  }
+  if (!repeated.empty()) {
+    try {
+      floseq::sequence(streams, o);
+      std::abort();
+    } catch (const floseq::duplicate_names_error& e) {
+      require(e.names() == repeated);
+    } catch (const std::invalid_argument&) {
+      std::abort();
+    }
+    std::unordered_map<std::string, int> again;
+    for (std::size_t m = 0; m < streams.size(); ++m) {
+      std::string& name = streams[m].name;
+      if (++again[name] == 1) continue;
+      std::string fresh = name + '\x1f' + std::to_string(m);
+      while (seen.count(fresh) != 0) fresh += '\x1f';
+      seen[fresh] = 1;
+      name = fresh;
+    }
+  }
   try {
     const floseq::Result r = floseq::sequence(streams, o);
     checkResult(streams, o, r);
@@ -257,12 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     po.diag = 0;
     const std::vector<floseq::Stream> plain = plainNames(streams, po);
     checkPictures(r, floseq::sequence(plain, po));
-    // With names that are all different, the result's own tears pass the
-    // check and can be forced, giving the same tears.
-    std::unordered_map<std::string, int> seen;
-    bool unique = true;
-    for (const floseq::Stream& s : streams) unique = unique && ++seen[s.name] == 1;
-    if (unique) {
+    // The result's own tears pass the check and can be forced, giving the
+    // same tears.
+    {
       const floseq::TearCheck c = floseq::check_tears(streams, r.tears, o);
       require(c.valid && c.not_torn.empty());
       floseq::Options f = o;

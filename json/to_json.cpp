@@ -72,6 +72,7 @@ ordered_json settingsOf(const Settings& s) {
           {"case_folding", s.case_folding},
           {"exact", s.exact},
           {"exact_seconds", s.exact_seconds},
+          {"exact_threads", s.exact_threads},
           {"forced_tears", names(s.forced_tears)}};
 }
 

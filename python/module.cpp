@@ -12,7 +12,6 @@
 #include <chrono>
 #include <string>
 #include <tuple>
-#include <unordered_set>
 #include <vector>
 
 #include "api/library_run.h"
@@ -136,32 +135,15 @@ std::vector<floseq::Stream> streamsOf(const std::vector<StreamTuple>& tuples) {
   return streams;
 }
 
-std::string quotedList(const std::vector<std::string>& names);
-
-// ValueError naming the stream names that STREAMS (in) gives more than once:
-// a tear named by such a name would be ambiguous.
-void refuseDuplicateNames(const std::vector<floseq::Stream>& streams) {
-  std::unordered_set<std::string> seen;
-  std::unordered_set<std::string> listed;
-  std::vector<std::string> twice;
-  for (const floseq::Stream& s : streams) {
-    if (!seen.insert(s.name).second && listed.insert(s.name).second) twice.push_back(s.name);
-  }
-  if (!twice.empty()) {
-    throw py::value_error("floseq: stream names given more than once: " + quotedList(twice));
-  }
-}
-
 // sequence() of the streams and options; with CHECK, check_tears() of that
 // set instead, its answer in Result::tear_check.
 floseq::Result sequence(const std::vector<floseq::Stream>& streams,
                         const std::vector<std::string>& user_tears, std::int64_t init_option,
                         std::int64_t stream_weight, std::int64_t loop_weight,
                         std::int64_t max_loop, std::int64_t search, std::int64_t diag,
-                        bool exact, double exact_seconds,
+                        bool exact, double exact_seconds, std::int64_t exact_threads,
                         const std::vector<std::string>& forced_tears,
                         const std::vector<std::string>* check) {
-  refuseDuplicateNames(streams);
   floseq::Options o;
   o.init_option = init_option;
   o.stream_weight = stream_weight;
@@ -171,6 +153,7 @@ floseq::Result sequence(const std::vector<floseq::Stream>& streams,
   o.diag = diag;
   o.exact = exact;
   o.exact_seconds = exact_seconds;
+  o.exact_threads = exact_threads;
   o.user_tears = user_tears;
   o.forced_tears = forced_tears;
   if (check == nullptr) return watchingSignals([&] { return floseq::sequence(streams, o); });
@@ -183,6 +166,28 @@ floseq::Result sequence(const std::vector<floseq::Stream>& streams,
 
 floseq::Result sequenceFile(const std::string& path) {
   return watchingSignals([&] { return floseq::sequence_file(path); });
+}
+
+// sequence_file() of PATH with options in place of its keyword lines.
+floseq::Result sequenceFileWith(const std::string& path, const std::vector<std::string>& user_tears,
+                                std::int64_t init_option, std::int64_t stream_weight,
+                                std::int64_t loop_weight, std::int64_t max_loop,
+                                std::int64_t search, std::int64_t diag, bool exact,
+                                double exact_seconds, std::int64_t exact_threads,
+                                const std::vector<std::string>& forced_tears) {
+  floseq::Options o;
+  o.init_option = init_option;
+  o.stream_weight = stream_weight;
+  o.loop_weight = loop_weight;
+  o.max_loop = max_loop;
+  o.search = search;
+  o.diag = diag;
+  o.exact = exact;
+  o.exact_seconds = exact_seconds;
+  o.exact_threads = exact_threads;
+  o.user_tears = user_tears;
+  o.forced_tears = forced_tears;
+  return watchingSignals([&] { return floseq::sequence_file(path, o); });
 }
 
 // Names and texts as Python strings. Bytes that are not UTF-8 (a name read
@@ -243,11 +248,13 @@ py::tuple stateOf(const py::tuple& t, std::size_t size, const char* what) {
 
 py::tuple settingsState(const floseq::Settings& s) {
   return py::make_tuple(s.init_option, s.stream_weight, s.loop_weight, s.max_loop, s.search,
-                        s.case_folding, s.exact, s.exact_seconds, raws(s.forced_tears));
+                        s.case_folding, s.exact, s.exact_seconds, raws(s.forced_tears),
+                        s.exact_threads);
 }
 
 floseq::Settings settingsOf(const py::tuple& state) {
-  const py::tuple t = stateOf(state, 9, "Settings");
+  // (Pickled before exact_threads was kept: 9 items, one thread.)
+  const py::tuple t = stateOf(state, state.size() == 9 ? 9 : 10, "Settings");
   floseq::Settings s;
   s.init_option = t[0].cast<std::int64_t>();
   s.stream_weight = t[1].cast<std::int64_t>();
@@ -258,6 +265,7 @@ floseq::Settings settingsOf(const py::tuple& state) {
   s.exact = t[6].cast<bool>();
   s.exact_seconds = t[7].cast<double>();
   s.forced_tears = unraws(t[8]);
+  if (t.size() == 10) s.exact_threads = t[9].cast<std::int64_t>();
   return s;
 }
 
@@ -368,6 +376,10 @@ PYBIND11_MODULE(_floseq, m) {
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
+    } catch (const floseq::duplicate_names_error& e) {
+      // The names as Python shows a list of them.
+      const std::string what = "floseq: stream names given more than once: " + quotedList(e.names());
+      PyErr_SetString(PyExc_ValueError, what.c_str());
     } catch (const floseq::input_error& e) {
       // The command line's message lines begin with a blank; Python's do not.
       std::string what;
@@ -460,6 +472,8 @@ PYBIND11_MODULE(_floseq, m) {
                     "names folded to upper case (a file without CASE=RESPECT)")
       .def_readonly("exact", &floseq::Settings::exact)
       .def_readonly("exact_seconds", &floseq::Settings::exact_seconds)
+      .def_readonly("exact_threads", &floseq::Settings::exact_threads,
+                    "the threads of one proof, 1..64 (TEARTHREADS=)")
       .def_property_readonly("forced_tears",
                              [](const floseq::Settings& s) { return texts(s.forced_tears); })
       .def(py::pickle(&settingsState, [](const py::tuple& t) { return settingsOf(t); }));
@@ -544,46 +558,74 @@ PYBIND11_MODULE(_floseq, m) {
       [](const StreamList& list, const std::vector<std::string>& user_tears,
          std::int64_t init_option, std::int64_t stream_weight, std::int64_t loop_weight,
          std::int64_t max_loop, std::int64_t search, std::int64_t diag, bool exact,
-         double exact_seconds, const std::vector<std::string>& forced_tears) {
+         double exact_seconds, std::int64_t exact_threads,
+         const std::vector<std::string>& forced_tears) {
         return sequence(list.streams, user_tears, init_option, stream_weight, loop_weight,
-                        max_loop, search, diag, exact, exact_seconds, forced_tears, nullptr);
+                        max_loop, search, diag, exact, exact_seconds, exact_threads, forced_tears,
+                        nullptr);
       },
       py::arg("streams"), py::arg("user_tears"), py::arg("init_option"),
       py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
-      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("forced_tears"));
+      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("exact_threads"),
+      py::arg("forced_tears"));
   m.def(
       "_sequence",
       [](const std::vector<StreamTuple>& streams, const std::vector<std::string>& user_tears,
          std::int64_t init_option, std::int64_t stream_weight, std::int64_t loop_weight,
          std::int64_t max_loop, std::int64_t search, std::int64_t diag, bool exact,
-         double exact_seconds, const std::vector<std::string>& forced_tears) {
+         double exact_seconds, std::int64_t exact_threads,
+         const std::vector<std::string>& forced_tears) {
         return sequence(streamsOf(streams), user_tears, init_option, stream_weight, loop_weight,
-                        max_loop, search, diag, exact, exact_seconds, forced_tears, nullptr);
+                        max_loop, search, diag, exact, exact_seconds, exact_threads, forced_tears,
+                        nullptr);
       },
       py::arg("streams"), py::arg("user_tears"), py::arg("init_option"),
       py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
-      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("forced_tears"));
+      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("exact_threads"),
+      py::arg("forced_tears"));
   m.def(
       "_check_tears",
       [](const std::vector<StreamTuple>& streams, const std::vector<std::string>& tears,
          const std::vector<std::string>& user_tears, std::int64_t init_option,
          std::int64_t stream_weight, std::int64_t loop_weight, std::int64_t max_loop,
-         std::int64_t search, std::int64_t diag, bool exact, double exact_seconds) {
+         std::int64_t search, std::int64_t diag, bool exact, double exact_seconds,
+         std::int64_t exact_threads) {
         return *sequence(streamsOf(streams), user_tears, init_option, stream_weight,
-                         loop_weight, max_loop, search, diag, exact, exact_seconds, {}, &tears)
+                         loop_weight, max_loop, search, diag, exact, exact_seconds,
+                         exact_threads, {}, &tears)
                     .tear_check;
       },
       py::arg("streams"), py::arg("tears"), py::arg("user_tears"), py::arg("init_option"),
       py::arg("stream_weight"), py::arg("loop_weight"), py::arg("max_loop"), py::arg("search"),
-      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"));
+      py::arg("diag"), py::arg("exact"), py::arg("exact_seconds"), py::arg("exact_threads"));
   m.def("_sequence_file", &sequenceFile, py::arg("path"));
+  m.def("_sequence_file_with", &sequenceFileWith, py::arg("path"), py::arg("user_tears"),
+        py::arg("init_option"), py::arg("stream_weight"), py::arg("loop_weight"),
+        py::arg("max_loop"), py::arg("search"), py::arg("diag"), py::arg("exact"),
+        py::arg("exact_seconds"), py::arg("exact_threads"), py::arg("forced_tears"),
+        "sequence_file() with options in place of the file's keyword lines");
   m.def(
-      "_as_read",
-      [](floseq::Result r, const floseq::Result& read) {
-        r.messages = read.messages;
-        r.settings.case_folding = read.settings.case_folding;
-        return r;
+      "_file_options",
+      [](const std::string& path) {
+        floseq::InputFile f;
+        {
+          const py::gil_scoped_release released;
+          f = floseq::read_input_file(path);
+        }
+        const floseq::Options& o = f.options;
+        py::dict d;
+        d["user_tears"] = texts(o.user_tears);
+        d["init_option"] = o.init_option;
+        d["stream_weight"] = o.stream_weight;
+        d["loop_weight"] = o.loop_weight;
+        d["max_loop"] = o.max_loop;
+        d["search"] = o.search;
+        d["diag"] = o.diag;
+        d["exact"] = o.exact;
+        d["exact_seconds"] = o.exact_seconds;
+        d["exact_threads"] = o.exact_threads;
+        d["forced_tears"] = texts(o.forced_tears);
+        return d;
       },
-      py::arg("result"), py::arg("read"),
-      "RESULT with the reader's messages and case folding of the file result READ");
+      py::arg("path"), "the options the keyword lines of the file PATH set, by keyword");
 }

@@ -23,7 +23,8 @@ import subprocess
 from collections.abc import Mapping, Set
 
 from ._floseq import (Group, Result, Settings, Stream, TearCheck, __version__, _check_tears,
-                      _convert_streams, _sequence, _sequence_file, _as_read)
+                      _convert_streams, _file_options, _sequence, _sequence_file,
+                      _sequence_file_with)
 
 __all__ = ["sequence", "sequence_file", "sequence_graph", "check_tears", "annotate", "Result", "Group",
            "Stream", "Settings", "TearCheck", "__version__"]
@@ -100,7 +101,7 @@ def _options(user_tears, init_option, stream_weight, loop_weight, max_loop, sear
     return [tears] + [_integer(v, k) for k, v in values.items()]
 
 
-def _exact(exact, exact_seconds):
+def _exact(exact, exact_seconds, exact_threads):
     if not isinstance(exact, bool):
         raise TypeError(f"exact must be a bool, not {type(exact).__name__}")
     if isinstance(exact_seconds, bool) or not isinstance(exact_seconds, (int, float)):
@@ -108,12 +109,12 @@ def _exact(exact, exact_seconds):
     seconds = float(exact_seconds)
     if not 0 <= seconds < float("inf"):
         raise ValueError(f"exact_seconds {exact_seconds!r} is not a number of seconds >= 0")
-    return [exact, seconds]
+    return [exact, seconds, _integer(exact_threads, "exact_threads")]
 
 
 def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_weight=1,
              max_loop=10000, search=6, diag=0, exact=False, exact_seconds=10.0,
-             forced_tears=()):
+             exact_threads=1, forced_tears=()):
     """Sequence the flowsheet STREAMS and return a Result.
 
     streams: an iterable of (name, source, destination, weight) tuples, None
@@ -130,6 +131,7 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
         lighter; each group of two or more blocks then has tear_weight,
         lower_bound and optimal (None otherwise).
     exact_seconds (>= 0): the time budget of those proofs for the call.
+    exact_threads: the threads of one proof (TEARTHREADS=), held to 1..64.
     forced_tears: names of streams that are to be the tears (TEAR=FORCE):
         every group is put in an order that tears exactly those of them that
         lie in it. ValueError, naming the streams, when they leave a loop
@@ -152,12 +154,13 @@ def sequence(streams, *, user_tears=(), init_option=1, stream_weight=1, loop_wei
         converted = _streams(streams)
     return _sequence(converted, *_options(user_tears, init_option, stream_weight,
                                           loop_weight, max_loop, search, diag),
-                     *_exact(exact, exact_seconds), _names(forced_tears, "forced_tears"))
+                     *_exact(exact, exact_seconds, exact_threads),
+                     _names(forced_tears, "forced_tears"))
 
 
 def check_tears(streams, tears, *, user_tears=(), init_option=1, stream_weight=1,
                 loop_weight=1, max_loop=10000, search=6, diag=0, exact=False,
-                exact_seconds=10.0):
+                exact_seconds=10.0, exact_threads=1):
     """Check the tear set TEARS (stream names) on the flowsheet STREAMS; return a TearCheck.
 
     The flowsheet is sequenced with the options of sequence(); the check
@@ -170,7 +173,7 @@ def check_tears(streams, tears, *, user_tears=(), init_option=1, stream_weight=1
     return _check_tears(_streams(streams), _names(tears, "tears"),
                         *_options(user_tears, init_option, stream_weight, loop_weight, max_loop,
                                   search, diag),
-                        *_exact(exact, exact_seconds))
+                        *_exact(exact, exact_seconds, exact_threads))
 
 
 def sequence_file(path, **options):
@@ -186,10 +189,17 @@ def sequence_file(path, **options):
     it ends sequence().
 
     OPTIONS are those of sequence(); the file's PARAM:, UTEAR:, DIAG: and
-    OPTION: lines give the defaults. With options the file's streams are
-    sequenced again with them, as sequence() does (ValueError when the file
-    gives a stream name more than once); the reader's messages and case
-    folding stay those of the file.
+    OPTION: lines give the defaults. With options the file is read and
+    sequenced once, as if its keyword lines said them: the result is that of
+    the file with those lines (diagnostics as floseq writes them at that
+    diag), while the reader's messages and case folding stay the file's.
+    Names in user_tears and forced_tears are the names as read (upper case
+    unless CASE=RESPECT), the first stream of each; a stream name given more
+    than once is taken, as in the file. A set that cannot be forced gives the
+    file's message in Result.messages, as TEAR=FORCE does, and a TEAR=CHECK
+    set stays the file's, checked under the options, unless forced_tears
+    are given. A value of the file's own lines passes even outside the range
+    that sequence() allows.
     """
     try:
         path = os.fsencode(path)
@@ -197,8 +207,26 @@ def sequence_file(path, **options):
         raise TypeError(f"path must be a str or os.PathLike, not {type(path).__name__}") from None
     if b"\0" in path:
         raise ValueError(f"path {os.fsdecode(path)!r} holds a NUL byte")
+    if not options:
+        return _reading(path, _sequence_file, path)
+    given = _reading(path, _file_options, path)
+    unknown = sorted(set(options) - set(given))
+    if unknown:
+        raise TypeError(f"sequence_file() got an unexpected keyword argument {unknown[0]!r}")
+    given.update(options)
+    return _sequence_file_with(path, *_options(given["user_tears"], given["init_option"],
+                                               given["stream_weight"], given["loop_weight"],
+                                               given["max_loop"], given["search"], given["diag"]),
+                               *_exact(given["exact"], given["exact_seconds"],
+                                       given["exact_threads"]),
+                               _names(given["forced_tears"], "forced_tears"))
+
+
+def _reading(path, call, *args):
+    """CALL(*ARGS), which reads the input file PATH (bytes); an input that cannot be
+    opened or read raises OSError with errno and filename."""
     try:
-        read = _sequence_file(path)
+        return call(*args)
     except OSError as e:
         code = _errno.EIO
         try:
@@ -207,20 +235,6 @@ def sequence_file(path, **options):
         except OSError as probe:
             code = probe.errno if probe.errno is not None else code
         raise OSError(code, str(e), os.fsdecode(path)) from None
-    if not options:
-        return read
-    st = read.settings
-    defaults = {"user_tears": [x.name for x in read.streams if x.user_tear],
-                "init_option": st.init_option, "stream_weight": st.stream_weight,
-                "loop_weight": st.loop_weight, "max_loop": st.max_loop, "search": st.search,
-                "diag": read.diag, "exact": st.exact, "exact_seconds": st.exact_seconds,
-                "forced_tears": list(st.forced_tears)}
-    unknown = sorted(set(options) - set(defaults))
-    if unknown:
-        raise TypeError(f"sequence_file() got an unexpected keyword argument {unknown[0]!r}")
-    defaults.update(options)
-    streams = [(x.name, x.source, x.destination, x.weight) for x in read.streams]
-    return _as_read(sequence(streams, **defaults), read)
 
 
 def _graph_streams(G, weight):
@@ -394,7 +408,7 @@ _GROUP_FIELDS = ("number", "first", "last", "blocks", "tears", "tear_streams", "
 _STREAM_FIELDS = ("name", "source", "destination", "weight", "group", "tear", "user_tear",
                   "working_weight", "loops", "merged_into")
 _SETTINGS_FIELDS = ("init_option", "stream_weight", "loop_weight", "max_loop", "search",
-                    "case_folding", "exact", "exact_seconds", "forced_tears")
+                    "case_folding", "exact", "exact_seconds", "exact_threads", "forced_tears")
 _CHECK_FIELDS = ("tears", "valid", "loop", "tear_weight", "result_weight", "lower_bound", "gap",
                  "order", "order_tears", "not_torn")
 

@@ -81,6 +81,8 @@ class Settings:
     @property
     def exact_seconds(self) -> float: ...
     @property
+    def exact_threads(self) -> int: ...
+    @property
     def forced_tears(self) -> list[str]: ...
 
 class TearCheck:
@@ -143,23 +145,26 @@ class Result:
 def sequence(streams: Iterable[StreamTuple], *, user_tears: Iterable[str] = ...,
              init_option: int = ..., stream_weight: int = ..., loop_weight: int = ...,
              max_loop: int = ..., search: int = ..., diag: int = ..., exact: bool = ...,
-             exact_seconds: float = ..., forced_tears: Iterable[str] = ...) -> Result: ...
+             exact_seconds: float = ..., exact_threads: int = ...,
+             forced_tears: Iterable[str] = ...) -> Result: ...
 
 def check_tears(streams: Iterable[StreamTuple], tears: Iterable[str], *,
                 user_tears: Iterable[str] = ..., init_option: int = ...,
                 stream_weight: int = ..., loop_weight: int = ..., max_loop: int = ...,
                 search: int = ..., diag: int = ..., exact: bool = ...,
-                exact_seconds: float = ...) -> TearCheck: ...
+                exact_seconds: float = ..., exact_threads: int = ...) -> TearCheck: ...
 
 def sequence_file(path: Union[str, bytes, os.PathLike[str], os.PathLike[bytes]], *,
                   user_tears: Iterable[str] = ..., init_option: int = ...,
                   stream_weight: int = ..., loop_weight: int = ..., max_loop: int = ...,
                   search: int = ..., diag: int = ..., exact: bool = ...,
-                  exact_seconds: float = ..., forced_tears: Iterable[str] = ...) -> Result: ...
+                  exact_seconds: float = ..., exact_threads: int = ...,
+                  forced_tears: Iterable[str] = ...) -> Result: ...
 
 def sequence_graph(G: Any, weight: Optional[str] = ..., *, user_tears: Iterable[str] = ...,
                    init_option: int = ..., stream_weight: int = ..., loop_weight: int = ...,
                    max_loop: int = ..., search: int = ..., diag: int = ..., exact: bool = ...,
-                   exact_seconds: float = ..., forced_tears: Iterable[str] = ...) -> Result: ...
+                   exact_seconds: float = ..., exact_threads: int = ...,
+                   forced_tears: Iterable[str] = ...) -> Result: ...
 
 def annotate(G: _G, result: Result, weight: Optional[str] = ...) -> _G: ...

@@ -153,6 +153,17 @@ class BadInput(unittest.TestCase):
         ("duplicate names, every form",
          lambda: floseq.sequence(iter([("S1", "A", "B", 1), ["S1", "B", "A", 1]])),
          ValueError, "floseq: stream names given more than once: ['S1']"),
+        ("exact_threads type", lambda: floseq.sequence(THREE_LOOP, exact_threads=2.0), TypeError,
+         "exact_threads must be an int, not float"),
+        ("file option bad", lambda: floseq.sequence_file(os.path.join(EXAMPLES, "three_loop.txt"),
+                                                         search=0),
+         ValueError, "floseq: search 0 is outside 1..9"),
+        ("file user tear unknown",
+         lambda: floseq.sequence_file(os.path.join(EXAMPLES, "three_loop.txt"), user_tears=["no"]),
+         ValueError, "floseq: user tear 'no' names no stream"),
+        ("missing file with options",
+         lambda: floseq.sequence_file("/nonexistent/plant.txt", diag=0), OSError,
+         "[Errno 2] Error opening input file /nonexistent/plant.txt: '/nonexistent/plant.txt'"),
         ("file option unknown",
          lambda: floseq.sequence_file(os.path.join(EXAMPLES, "three_loop.txt"), tear="X"),
          TypeError, "sequence_file() got an unexpected keyword argument 'tear'"),
@@ -306,6 +317,7 @@ class Values(unittest.TestCase):
         with_check = floseq.sequence_file(os.path.join(EXAMPLES, "lighter_tears.txt"))
         return [floseq.sequence(THREE_LOOP, diag=3), with_check,
                 floseq.sequence(THREE_LOOP, forced_tears=["S1"]),
+                floseq.sequence(THREE_LOOP, exact_threads=3),
                 floseq.sequence_file(os.path.join(EXAMPLES, "quoted_names.txt"))]
 
     def test_equal_by_value_and_pickled(self):
@@ -322,8 +334,18 @@ class Values(unittest.TestCase):
                     self.assertEqual(pickle.loads(pickle.dumps(part)), part)
         self.assertNotEqual(floseq.sequence(THREE_LOOP), floseq.sequence(THREE_LOOP, search=1,
                                                                          stream_weight=0))
+        self.assertNotEqual(floseq.sequence(THREE_LOOP).settings,
+                            floseq.sequence(THREE_LOOP, exact_threads=2).settings)
         self.assertNotEqual(floseq.sequence(THREE_LOOP).groups[0],
                             floseq.sequence(THREE_LOOP, forced_tears=["S1"]).groups[0])
+
+    def test_settings_pickled_before_exact_threads(self):
+        # Nine items, as before exact_threads was kept: one thread.
+        state = floseq.sequence(THREE_LOOP, exact_threads=4).settings.__getstate__()
+        self.assertEqual(len(state), 10)
+        old = floseq.Settings.__new__(floseq.Settings)
+        old.__setstate__(state[:9])
+        self.assertEqual((old.exact_threads, old.search), (1, 6))
 
     def test_bytes_that_are_not_utf8_pickle(self):
         import pickle
@@ -367,6 +389,40 @@ class FileOptions(unittest.TestCase):
         self.assertEqual((other.report(), other.diagnostics, other.streams, other.groups),
                          (again.report(), again.diagnostics, again.streams, again.groups))
         self.assertTrue(other.settings.case_folding)
+
+    def test_the_file_is_sequenced_once_as_if_its_lines_said_the_options(self):
+        # An exact file: with options one engine call, and the result is the
+        # file whose lines say them; names given twice are the file's to take.
+        calls = []
+        engine = {name: getattr(floseq, name) for name in
+                  ("_sequence", "_sequence_file", "_sequence_file_with")}
+        for name, call in engine.items():
+            setattr(floseq, name, lambda *a, _n=name, _c=call: calls.append(_n) or _c(*a))
+        with tempfile.TemporaryDirectory() as d:
+            def write(name, keywords, after=""):
+                path = os.path.join(d, name)
+                with open(path, "w") as f:
+                    f.write(keywords + "S1 A B 1\nS2 B A 2\nS1 B C 3\nS3 C B 1\nUTEAR: X\n" + after)
+                return path
+            exact = write("exact.txt", "OPTION: TEAR=EXACT DIAG=2\n")
+            try:
+                r = floseq.sequence_file(exact, exact=False, loop_weight=0, user_tears=["S1"],
+                                         exact_threads=5)
+            finally:
+                for name, call in engine.items():
+                    setattr(floseq, name, call)
+            self.assertEqual(calls, ["_sequence_file_with"])
+            same = floseq.sequence_file(write("same.txt", "PARAM: * * 0\nOPTION: DIAG=2 "
+                                              "TEARTHREADS=5\n", "UTEAR: S1\n"))
+            self.assertEqual((r.report(), r.diagnostics, r.tears, r.to_dict()["streams"]),
+                             (same.report(), same.diagnostics, same.tears,
+                              same.to_dict()["streams"]))
+            self.assertEqual(r.messages, [" UTEAR is out of order or unknown tear stream X"])
+            self.assertEqual((r.settings.exact, r.settings.exact_threads, r.settings.loop_weight),
+                             (False, 5, 0))
+            self.assertEqual(r.to_dict()["settings"]["exact_threads"], 5)
+            with self.assertRaisesRegex(ValueError, "given more than once"):
+                floseq.sequence([(x.name, x.source, x.destination, x.weight) for x in r.streams])
 
     def test_oserror_has_errno_and_filename(self):
         import errno

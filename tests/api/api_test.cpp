@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,12 @@ TEST(Sequence, BadInputThrowsInvalidArgument) {
       {"search", kThreeLoop, [](Options& o) { o.search = 10; },
        "floseq: search 10 is outside 1..9"},
       {"diag", kThreeLoop, [](Options& o) { o.diag = -1; }, "floseq: diag -1 is outside 0..9"},
+      // Before any other check: a name given twice would make its tear ambiguous.
+      {"names given twice",
+       {{"S1", "A", "B", 1}, {"S2", "B", "A", 1}, {"S1", "A", "B", 2}, {"S2", "B", "A", 3},
+        {"S1", "B", "A", 4}},
+       [](Options& o) { o.search = 0; },
+       "floseq: stream names given more than once: 'S1' 'S2'"},
   };
   for (const Case& c : cases) {
     Options o;
@@ -152,6 +159,22 @@ TEST(Sequence, BadInputThrowsInvalidArgument) {
       ADD_FAILURE() << c.what << ": no exception";
     } catch (const std::invalid_argument& e) {
       EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+  }
+}
+
+TEST(Sequence, NamesGivenTwiceAreNamedAndTheFileReaderTakesThem) {
+  const std::vector<Stream> twice = {{"S1", "A", "B", 1}, {"S2", "B", "A", 1}, {"S1", "B", "A", 2}};
+  for (int call = 0; call < 2; ++call) {
+    try {
+      if (call == 0) {
+        floseq::sequence(twice);
+      } else {
+        floseq::check_tears(twice, {"S2"});
+      }
+      ADD_FAILURE() << "no exception";
+    } catch (const floseq::duplicate_names_error& e) {
+      EXPECT_EQ(e.names(), (std::vector<std::string>{"S1"}));
     }
   }
 }
@@ -166,6 +189,18 @@ floseq::Result sequenceText(const std::string& text) {
     ~Remove() { std::filesystem::remove(p); }
   } remove{p};
   return floseq::sequence_file(p.string());
+}
+
+// The proof's threads are held to 1..64 and kept in the settings, as
+// TEARTHREADS= holds them.
+TEST(Sequence, SettingsHoldTheProofsThreads) {
+  for (const auto& [given, kept] : {std::pair<std::int64_t, std::int64_t>{1, 1}, {3, 3}, {0, 1},
+                                    {-5, 1}, {70, 64}}) {
+    Options o;
+    o.exact_threads = given;
+    EXPECT_EQ(floseq::sequence(kThreeLoop, o).settings.exact_threads, kept) << given;
+  }
+  EXPECT_EQ(sequenceText("OPTION: TEARTHREADS=99\ns1 a b 1\n").settings.exact_threads, 64);
 }
 
 TEST(SequenceFile, ReadsLikeTheCommandLineAndCollectsItsMessages) {
@@ -185,6 +220,123 @@ TEST(SequenceFile, ReadsLikeTheCommandLineAndCollectsItsMessages) {
   EXPECT_EQ(r.report().substr(0, 42), " NGROUP =    1 NSTREAM =    3 NBLOCK=    3");
 }
 
+// A file in a place of its own, removed at the end of the test.
+struct TextFile {
+  std::filesystem::path path;
+  explicit TextFile(const std::string& text, const std::string& tag = "")
+      : path(std::filesystem::temp_directory_path() /
+             ("floseq_api_file_" + tag + std::to_string(::getpid()) + ".txt")) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~TextFile() { std::filesystem::remove(path); }
+};
+
+// read_input_file gives what a file says; sequence_file with options is the
+// file with those keyword lines, its own messages and case folding kept.
+TEST(SequenceFile, WithOptionsInPlaceOfTheKeywordLines) {
+  const std::string streams = "s1 a b 10\ns2 b c\ns3 c a 5\ns1 c b 2\nZ a c 0\n";
+  struct Case {
+    const char* what;
+    std::string keywords, after;  // the file's own lines, before and after the streams
+    std::function<void(Options&)> set;
+    std::string asLines, asLinesAfter;  // the same as the file's lines
+  };
+  const std::vector<Case> cases = {
+      {"parameters and diagnostics", "PARAM: 2 * 0\nOPTION: DIAG=3\n", "UTEAR: S3\n",
+       [](Options& o) { o.loop_weight = 1; o.diag = 7; o.search = 1; },
+       "PARAM: 2 1 1 10000 1\nOPTION: DIAG=7\n", "UTEAR: S3\n"},
+      {"user tears, duplicate names", "", "UTEAR: S3\n",
+       [](Options& o) { o.user_tears = {"S1", "S2"}; o.diag = 0; },
+       "OPTION: DIAG=0\n", "UTEAR: S1 S2\n"},
+      {"forced tears", "", "UTEAR: S3\n", [](Options& o) { o.forced_tears = {"S2"}; o.user_tears.clear(); },
+       "OPTION: TEAR=FORCE\n", "UTEAR: S2\n"},
+      {"a forced set given up", "OPTION: TEAR=FORCE\n", "UTEAR: S3\n",
+       [](Options& o) { o.forced_tears.clear(); }, "", ""},
+      {"a set that cannot be forced", "", "",
+       [](Options& o) { o.forced_tears = {"Z"}; }, "OPTION: TEAR=FORCE\n", "UTEAR: Z\n"},
+      {"the check stays", "OPTION: TEAR=CHECK\n", "UTEAR: S2\n",
+       [](Options& o) { o.init_option = 3; }, "OPTION: TEAR=CHECK\nPARAM: 3\n", "UTEAR: S2\n"},
+      {"case respected", "OPTION: CASE=RESPECT\n", "UTEAR: s3\n",
+       [](Options& o) { o.user_tears = {"s2"}; }, "OPTION: CASE=RESPECT\n", "UTEAR: s2\n"},
+  };
+  for (const Case& c : cases) {
+    // A bad line, so that the file has a message of its own.
+    const TextFile file(c.keywords + streams + c.after + "UTEAR: nosuch\n");
+    const floseq::InputFile read = floseq::read_input_file(file.path.string());
+    ASSERT_EQ(read.streams.size(), 5u) << c.what;
+    EXPECT_EQ(read.streams[3].name, read.streams[0].name) << c.what;
+    EXPECT_EQ(read.streams[4].weight, 0) << c.what;
+    ASSERT_EQ(read.messages.size(), 2u) << c.what;
+    // The file's own options give the file's own result.
+    const floseq::Result own = floseq::sequence_file(file.path.string(), read.options);
+    const floseq::Result asRead = floseq::sequence_file(file.path.string());
+    EXPECT_EQ(own.report(), asRead.report()) << c.what;
+    EXPECT_EQ(own.diagnostics, asRead.diagnostics) << c.what;
+    EXPECT_EQ(own.messages, asRead.messages) << c.what;
+    EXPECT_EQ(own.tears, asRead.tears) << c.what;
+    EXPECT_EQ(own.settings.forced_tears, asRead.settings.forced_tears) << c.what;
+    EXPECT_EQ(own.tear_check.has_value(), asRead.tear_check.has_value()) << c.what;
+    // The reader's messages come first (then those of the run: forced tears).
+    EXPECT_EQ(read.messages, std::vector<std::string>(asRead.messages.begin(),
+                                                      asRead.messages.begin() + 2))
+        << c.what;
+    EXPECT_EQ(read.case_folding, asRead.settings.case_folding) << c.what;
+    EXPECT_EQ(read.checked_tears.has_value(), asRead.tear_check.has_value()) << c.what;
+    // Other options: the file that says them on its lines, with the first
+    // file's messages.
+    Options o = read.options;
+    c.set(o);
+    const floseq::Result other = floseq::sequence_file(file.path.string(), o);
+    const TextFile same(c.asLines + streams + c.asLinesAfter + "UTEAR: nosuch\n", "same");
+    const floseq::Result expected = floseq::sequence_file(same.path.string());
+    EXPECT_EQ(other.report(), expected.report()) << c.what;
+    EXPECT_EQ(other.diagnostics, expected.diagnostics) << c.what;
+    EXPECT_EQ(other.tears, expected.tears) << c.what;
+    EXPECT_EQ(other.settings.forced_tears, expected.settings.forced_tears) << c.what;
+    EXPECT_EQ(other.tear_check.has_value(), expected.tear_check.has_value()) << c.what;
+    EXPECT_EQ(other.messages.size(), expected.messages.size()) << c.what;
+    EXPECT_EQ(other.messages.front(), asRead.messages.front()) << c.what;
+  }
+}
+
+TEST(SequenceFile, WithOptionsBadOnesAreRefusedButTheFilesOwnPass) {
+  const TextFile file("PARAM: 0 -3 500 -1 0\nOPTION: DIAG=12\ns1 a b 1\ns2 b a 2\n");
+  const floseq::InputFile read = floseq::read_input_file(file.path.string());
+  EXPECT_EQ(read.options.init_option, 0);
+  EXPECT_EQ(read.options.diag, 12);
+  EXPECT_EQ(floseq::sequence_file(file.path.string(), read.options).report(),
+            floseq::sequence_file(file.path.string()).report());
+  struct Case {
+    std::function<void(Options&)> set;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {[](Options& o) { o.init_option = 7; }, "floseq: init_option 7 is outside 1..4"},
+      {[](Options& o) { o.diag = 10; }, "floseq: diag 10 is outside 0..9"},
+      {[](Options& o) { o.user_tears = {"s1"}; }, "floseq: user tear 's1' names no stream"},
+      {[](Options& o) { o.forced_tears = {"S3"}; }, "floseq: forced tear 'S3' names no stream"},
+  };
+  for (const Case& c : cases) {
+    Options o = read.options;
+    c.set(o);
+    try {
+      floseq::sequence_file(file.path.string(), o);
+      ADD_FAILURE() << c.message << ": no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  EXPECT_THROW(floseq::read_input_file(file.path.string() + std::string(1, '\0')),
+               std::invalid_argument);
+  EXPECT_THROW(floseq::sequence_file(file.path.string() + std::string(1, '\0'), Options{}),
+               std::invalid_argument);
+  EXPECT_THROW(floseq::read_input_file("/nonexistent/plant.txt"), floseq::input_error);
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_THROW(floseq::sequence_file(file.path.string(), read.options, stop.get_token()),
+               floseq::stopped_error);
+}
+
 TEST(SequenceFile, TakesAFilesystemPathOrAString) {
   const std::filesystem::path p =
       std::filesystem::temp_directory_path() / ("floseq_api_path_" + std::to_string(::getpid()) + ".txt");
@@ -193,6 +345,8 @@ TEST(SequenceFile, TakesAFilesystemPathOrAString) {
   EXPECT_EQ(floseq::sequence_file(p).report(), asRead);
   EXPECT_EQ(floseq::sequence_file(p.c_str()).report(), asRead);
   EXPECT_EQ(floseq::sequence_file(std::filesystem::path(p)).report(), asRead);
+  const floseq::InputFile read = floseq::read_input_file(p);
+  EXPECT_EQ(floseq::sequence_file(p, read.options).report(), asRead);
   std::filesystem::remove(p);
   EXPECT_THROW(floseq::sequence_file(std::filesystem::path("/nonexistent/plant.txt")),
                floseq::input_error);
@@ -250,7 +404,7 @@ TEST(Sequence, EightThreadsAtOnce) {
                                     ("floseq_threads_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (int i = 0; i < kThreads * kEach; ++i) {
-    sheets.push_back(floseq_test::makeSheet(1000 + static_cast<std::uint64_t>(i), 60));
+    sheets.push_back(floseq_test::makeSheet(1000 + static_cast<std::uint64_t>(i), 60, true));
     alone.push_back(floseq::sequence(sheets.back().streams, sheets.back().options));
     paths.push_back((dir / (std::to_string(i) + ".txt")).string());
     std::ofstream(paths.back(), std::ios::binary) << sheets.back().file;

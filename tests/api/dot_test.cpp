@@ -82,7 +82,7 @@ TEST(ToDot, NoNameBreaksOutOfItsLabel) {
                                            "\\N", "\\n", "<b>", "];", "\" -> b1 [", "\x01",
                                            "\n", "\xff", "\xc3", "\xe2\x82\xac", " ", "x", "-- "};
   for (int trial = 0; trial < 200; ++trial) {
-    const floseq_test::Sheet sh = floseq_test::makeSheet(static_cast<std::uint64_t>(trial) + 1, 12);
+    const floseq_test::Sheet sh = floseq_test::makeSheet(static_cast<std::uint64_t>(trial) + 1, 12, true);
     std::vector<floseq::Stream> plain = sh.streams, awkward = sh.streams;
     std::map<std::string, std::string> renamed;  // plain block name -> awkward one
     auto awkwardName = [&](const std::string& was) {
@@ -126,7 +126,7 @@ TEST(ToDot, NoNameBreaksOutOfItsLabel) {
 // tear, turned round (dir=back) exactly when it runs backward.
 TEST(ToDot, ShowsTheResult) {
   for (std::uint64_t seed = 1; seed <= 150; ++seed) {
-    const floseq_test::Sheet sh = floseq_test::makeSheet(seed, 20);
+    const floseq_test::Sheet sh = floseq_test::makeSheet(seed, 20, true);
     floseq::Options o = sh.options;
     o.diag = 0;
     const floseq::Result r = floseq::sequence(sh.streams, o);

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/progress.h"
+
 namespace {
 
 using floseq::Options;
@@ -89,6 +91,47 @@ TEST(Exact, AFileAsksForItsOwnExactTears) {
   std::filesystem::remove(path);
   EXPECT_EQ(r.groups[1].tears, (std::vector<std::string>{"S7", "S9"}));
   EXPECT_EQ(r.groups[1].optimal, true);
+}
+
+// The file's keyword lines give way to the options: the file is sequenced
+// once, and its own TEAR=EXACT starts no proof when the options leave exact
+// tears out (the thread's progress cell sees every proof begin).
+TEST(Exact, AFileWithOptionsIsSequencedOnce) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("floseq_exact_options_" + std::to_string(::getpid()));
+  auto write = [&](const std::string& keywords) {
+    std::ofstream f(path);
+    f << keywords;
+    for (const Stream& s : kLighter) {
+      f << s.name << ' ' << *s.source << ' ' << *s.destination << ' ' << s.weight << '\n';
+    }
+  };
+  write("PARAM: * 1 0\nOPTION: TEAR=EXACT DIAG=9\n");
+  Options o = floseq::read_input_file(path.string()).options;
+  EXPECT_TRUE(o.exact);
+  EXPECT_EQ(o.loop_weight, 0);
+  floseq::Progress cell;
+  floseq::runProgress = &cell;
+  o.exact = false;
+  const floseq::Result plain = floseq::sequence_file(path.string(), o);
+  EXPECT_EQ(cell.proofBudgetMillis.load(), 0);  // no proof was begun
+  EXPECT_FALSE(plain.groups[1].tear_weight.has_value());
+  EXPECT_EQ(plain.groups[1].tears, (std::vector<std::string>{"S1", "S4"}));
+  o.exact = true;
+  o.exact_seconds = 7;
+  o.exact_threads = 2;
+  const floseq::Result proven = floseq::sequence_file(path.string(), o);
+  floseq::runProgress = nullptr;
+  EXPECT_EQ(cell.proofBudgetMillis.load(), 7000);
+  EXPECT_EQ(proven.groups[1].tears, (std::vector<std::string>{"S7", "S9"}));
+  EXPECT_EQ(proven.settings.exact_seconds, 7);
+  EXPECT_EQ(proven.settings.exact_threads, 2);
+  // The same as the file that says so on its own lines.
+  write("PARAM: * 1 0\nOPTION: TEAR=EXACT DIAG=9 TEARTIME=7 TEARTHREADS=2\n");
+  const floseq::Result asFile = floseq::sequence_file(path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(proven.report(), asFile.report());
+  EXPECT_EQ(proven.diagnostics, asFile.diagnostics);
 }
 
 TEST(Exact, EightThreadsAtOnceGetTheirOwnProofs) {

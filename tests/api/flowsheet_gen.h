@@ -15,14 +15,39 @@ struct Sheet {
   std::vector<floseq::Stream> streams;
   floseq::Options options;
   std::string file;  // the same network as an input file of floseq
+  // Some stream name is given more than once: the library's sequence()
+  // refuses such a sheet, the file reader takes it.
+  bool repeatedNames = false;
+  std::uint64_t seed = 0;
+  bool respect = false;  // CASE=RESPECT
 };
+
+// The input file of the streams of SH with the keyword lines of OPTIONS.
+inline std::string sheetFile(const Sheet& sh, const floseq::Options& o) {
+  auto token = [](const std::string& name) {
+    return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
+  };
+  std::string f = "# generated flowsheet " + std::to_string(sh.seed) + "\n";
+  f += std::string("OPTION: ") + (sh.respect ? "CASE=RESPECT " : "") + "DIAG=" + std::to_string(o.diag) + "\n";
+  f += "PARAM: " + std::to_string(o.init_option) + " " + std::to_string(o.stream_weight) + " " +
+       std::to_string(o.loop_weight) + " " + std::to_string(o.max_loop) + " " +
+       std::to_string(o.search) + "\n";
+  for (const floseq::Stream& s : sh.streams) {
+    f += token(s.name) + " " + (s.source ? token(*s.source) : "---") + " " +
+         (s.destination ? token(*s.destination) : "---") + " " + std::to_string(s.weight) + "\n";
+  }
+  for (const std::string& u : o.user_tears) f += "UTEAR: " + token(u) + "\n";
+  return f;
+}
 
 // Sheet number SEED: up to MAXBLOCKS blocks with names of several kinds
 // (short, longer than 8 characters, alike in their first 8, with blanks,
 // mixed case under CASE=RESPECT), feeds and products, parallel streams and
 // self loops, weights 0, light, heavy and negative, "$CTL" streams, PARAM:,
-// DIAG 1..9 and UTEAR: lines. The file reads without a message.
-inline Sheet makeSheet(std::uint64_t seed, int maxBlocks = 40) {
+// DIAG 1..9 and UTEAR: lines. The file reads without a message. Some
+// streams take the name of an earlier one, unless DISTINCT, which gives
+// them names of their own and leaves the sheet otherwise the same.
+inline Sheet makeSheet(std::uint64_t seed, int maxBlocks = 40, bool distinct = false) {
   std::mt19937_64 rng(seed * 7919 + 17);
   auto pick = [&](std::int64_t lo, std::int64_t hi) {
     return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
@@ -53,10 +78,12 @@ inline Sheet makeSheet(std::uint64_t seed, int maxBlocks = 40) {
   for (std::int64_t m = 1; m <= ns; ++m) {
     floseq::Stream s;
     const std::int64_t kind = pick(0, 19);
+    const std::int64_t earlier = kind == 2 && m > 1 ? pick(0, m - 2) : -1;
     s.name = kind == 0 ? "$CTL" + std::to_string(m)
              : kind == 1 ? cased("Stream " + std::to_string(m) + " from the unit")
-             : kind == 2 && m > 1 ? sh.streams[static_cast<std::size_t>(pick(0, m - 2))].name
-                                  : cased("s" + std::to_string(m));
+             : earlier >= 0 && !distinct ? sh.streams[static_cast<std::size_t>(earlier)].name
+                                         : cased("s" + std::to_string(m));
+    if (earlier >= 0 && !distinct) sh.repeatedNames = true;
     // Mostly near each other, so that there are loops of several sizes.
     const std::int64_t a = pick(0, nb - 1);
     const std::int64_t b = pick(0, 3) == 0 ? pick(0, nb - 1)
@@ -82,20 +109,9 @@ inline Sheet makeSheet(std::uint64_t seed, int maxBlocks = 40) {
     }
   }
 
-  auto token = [](const std::string& name) {
-    return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
-  };
-  std::string& f = sh.file;
-  f += "# generated flowsheet " + std::to_string(seed) + "\n";
-  f += std::string("OPTION: ") + (respect ? "CASE=RESPECT " : "") + "DIAG=" + std::to_string(o.diag) + "\n";
-  f += "PARAM: " + std::to_string(o.init_option) + " " + std::to_string(o.stream_weight) + " " +
-       std::to_string(o.loop_weight) + " " + std::to_string(o.max_loop) + " " +
-       std::to_string(o.search) + "\n";
-  for (const floseq::Stream& s : sh.streams) {
-    f += token(s.name) + " " + (s.source ? token(*s.source) : "---") + " " +
-         (s.destination ? token(*s.destination) : "---") + " " + std::to_string(s.weight) + "\n";
-  }
-  for (const std::string& u : o.user_tears) f += "UTEAR: " + token(u) + "\n";
+  sh.seed = seed;
+  sh.respect = respect;
+  sh.file = sheetFile(sh, o);
   return sh;
 }
 

@@ -4,7 +4,12 @@
 //
 // Runs COUNT generated flowsheets (default 300) through the command line
 // (floseq infile outfile diagfile) and through each library route, and checks
-// that they agree:
+// that they agree. A flowsheet that gives a stream name more than once is
+// refused by sequence() and check_tears() (duplicate_names_error, naming
+// those names) and takes the file routes alone: sequence_file() with the
+// options stands in for sequence() below, and the file with TEAR=CHECK for
+// check_tears(); its twin with names of their own (makeSheet's DISTINCT)
+// is held to the command line through sequence().
 //   - sequence() of the streams and options: the report and the diagnostics
 //     are the command line's outfile and diagfile, byte for byte;
 //   - sequence_file() of the input file: the same report and diagnostics,
@@ -27,7 +32,13 @@
 //     that throws;
 //   - in a build with exact tears, every other flowsheet also with TEAR=EXACT
 //     (and Options::exact): the same report, diagnostics, document and
-//     picture.
+//     picture;
+//   - read_input_file() of the input file: the streams and options of the
+//     flowsheet, no messages; sequence_file() with those options is
+//     sequence_file(); and on every other flowsheet sequence_file() with
+//     other options (the PARAM:, DIAG, UTEAR: values changed, every fourth
+//     time exact tears) gives the command line's report, diagnostics and
+//     floseq-json's document of the file with those keyword lines.
 #include <floseq/dot.h>
 #include <floseq/floseq.h>
 #include <floseq/json.h>
@@ -220,6 +231,35 @@ std::string explained(const floseq::Result& r) {
   return doc.dump();
 }
 
+// The names SH gives more than once, each once, in the order they come again.
+std::vector<std::string> repeatedNames(const floseq_test::Sheet& sh) {
+  std::unordered_map<std::string, int> seen;
+  std::vector<std::string> names;
+  for (const floseq::Stream& s : sh.streams) {
+    if (++seen[s.name] == 2) names.push_back(s.name);
+  }
+  return names;
+}
+
+// Other options for the streams of SH: PARAM:, DIAG and UTEAR: values
+// changed, and with EXACT exact tears.
+floseq::Options otherOptions(const floseq_test::Sheet& sh, int seed, bool exact) {
+  floseq::Options o = sh.options;
+  o.init_option = 1 + (o.init_option + seed) % 4;
+  o.loop_weight = (o.loop_weight + 1 + seed) % 3;
+  o.max_loop = seed % 5 == 0 ? 3 : o.max_loop;
+  o.search = 1 + (o.search + 4) % 9;
+  o.diag = 1 + (o.diag + 3) % 9;
+  o.user_tears.clear();
+  for (std::size_t m = static_cast<std::size_t>(seed) % 7; m < sh.streams.size(); m += 7) {
+    o.user_tears.push_back(sh.streams[m].name);
+  }
+  o.exact = exact;
+  o.exact_seconds = 5;
+  o.exact_threads = 1 + seed % 3;
+  return o;
+}
+
 // A name as a token of an input file.
 std::string fileToken(const std::string& name) {
   return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
@@ -239,66 +279,141 @@ int main(int argc, char** argv) {
   int pictures = 0;
   fs::create_directories(dir);
   int groups = 0, tears = 0, exactRuns = 0, tableRows = 0, checks = 0, valid = 0, forcedRuns = 0;
+  int refused = 0, optionRuns = 0;
   for (int seed = 1; seed <= count; ++seed) {
     const floseq_test::Sheet sh = floseq_test::makeSheet(static_cast<std::uint64_t>(seed));
-    const fs::path in = dir / "in.txt", out = dir / "out.txt", diag = dir / "diag.txt",
-                   json = dir / "out.json", err = dir / "err.txt";
+    const auto s = static_cast<std::uint64_t>(seed);
+    const fs::path base = dir / "base.txt", in = dir / "in.txt", out = dir / "out.txt",
+                   diag = dir / "diag.txt", json = dir / "out.json", err = dir / "err.txt";
+    std::ofstream(base, std::ios::binary) << sh.file;
     std::ofstream(in, std::ios::binary) << sh.file;
     const std::string cmd = quotedPath(floseqBin) + " " + quotedPath(in) + " " + quotedPath(out) +
                             " " + quotedPath(diag) + " 2>" + quotedPath(err);
     if (std::system(cmd.c_str()) != 0) {
-      check(false, static_cast<std::uint64_t>(seed), "floseq failed");
+      check(false, s, "floseq failed");
       continue;
     }
-    check(slurp(err).empty(), static_cast<std::uint64_t>(seed), "the input file gave messages");
+    check(slurp(err).empty(), s, "the input file gave messages");
     const std::string report = slurp(out), diagnostics = slurp(diag);
 
-    const floseq::Result r = floseq::sequence(sh.streams, sh.options);
-    check(r.report() == report, static_cast<std::uint64_t>(seed), "sequence(): report differs");
-    check(r.diagnostics == diagnostics, static_cast<std::uint64_t>(seed), "sequence(): diagnostics differ");
+    // The library's own answer: sequence(), or for names given more than
+    // once (which it refuses) the file's streams with the options.
+    const bool repeated = sh.repeatedNames;
+    if (repeated) {
+      const std::vector<std::string> names = repeatedNames(sh);
+      for (int call = 0; call < 2; ++call) {
+        try {
+          if (call == 0) {
+            floseq::sequence(sh.streams, sh.options);
+          } else {
+            floseq::check_tears(sh.streams, {}, sh.options);
+          }
+          check(false, s, "names given twice: not refused");
+        } catch (const floseq::duplicate_names_error& e) {
+          check(e.names() == names, s, "names given twice: not the names");
+        }
+      }
+      ++refused;
+      // Its twin with names of their own goes through sequence() as well.
+      const floseq_test::Sheet twin =
+          floseq_test::makeSheet(static_cast<std::uint64_t>(seed), 40, true);
+      std::ofstream(in, std::ios::binary) << twin.file;
+      const floseq::Result t = floseq::sequence(twin.streams, twin.options);
+      check(std::system(cmd.c_str()) == 0 && t.report() == slurp(out) && t.diagnostics == slurp(diag),
+            s, "names of their own: sequence() is not the command line");
+      std::ofstream(in, std::ios::binary) << sh.file;
+    }
+    auto library = [&](const floseq::Options& o) {
+      return repeated ? floseq::sequence_file(base.string(), o) : floseq::sequence(sh.streams, o);
+    };
+    const floseq::Result r = library(sh.options);
+    check(r.report() == report, s, "sequence(): report differs");
+    check(r.diagnostics == diagnostics, s, "sequence(): diagnostics differ");
     const Answer expected = answerOf(r);
     groups += static_cast<int>(r.groups.size());
     tears += static_cast<int>(r.tears.size());
 
     const floseq::Result f = floseq::sequence_file(in.string());
-    check(f.report() == report, static_cast<std::uint64_t>(seed), "sequence_file(): report differs");
-    check(f.diagnostics == diagnostics, static_cast<std::uint64_t>(seed), "sequence_file(): diagnostics differ");
-    check(f.messages.empty(), static_cast<std::uint64_t>(seed), "sequence_file(): messages");
-    check(answerOf(f) == expected, static_cast<std::uint64_t>(seed), "sequence_file(): groups differ");
+    check(f.report() == report, s, "sequence_file(): report differs");
+    check(f.diagnostics == diagnostics, s, "sequence_file(): diagnostics differ");
+    check(f.messages.empty(), s, "sequence_file(): messages");
+    check(answerOf(f) == expected, s, "sequence_file(): groups differ");
 
-    check(answerOfC(sh) == expected, static_cast<std::uint64_t>(seed), "C route: groups differ");
-    check(explained(f) == explained(r), static_cast<std::uint64_t>(seed),
-          "sequence_file(): working weights, loops or settings differ");
+    check(answerOfC(sh) == expected, s, "C route: groups differ");
+    check(explained(f) == explained(r), s, "sequence_file(): working weights, loops or settings differ");
     check(f.settings.case_folding == (sh.file.find("CASE=RESPECT") == std::string::npos) &&
-              !r.settings.case_folding,
-          static_cast<std::uint64_t>(seed), "case folding of the settings");
-    check(tearsAddUp(r), static_cast<std::uint64_t>(seed), "tears do not add up to the tear weight");
+              r.settings.case_folding == (repeated && f.settings.case_folding),
+          s, "case folding of the settings");
+    check(tearsAddUp(r), s, "tears do not add up to the tear weight");
 
     const std::string jcmd = quotedPath(jsonBin) + " " + quotedPath(in) + " " + quotedPath(json);
     if (std::system(jcmd.c_str()) != 0) {
-      check(false, static_cast<std::uint64_t>(seed), "floseq-json failed");
+      check(false, s, "floseq-json failed");
       continue;
     }
     const std::string doc = slurp(json);
     floseq::Result asRead = r;
     asRead.settings.case_folding = f.settings.case_folding;
-    check(doc == floseq::to_json(asRead), static_cast<std::uint64_t>(seed),
-          "floseq-json: not to_json(sequence())");
+    check(doc == floseq::to_json(asRead), s, "floseq-json: not to_json(sequence())");
     {
       floseq::Options o9 = sh.options;
       o9.diag = 9;
-      const int rows = checkStreamTables(floseq::sequence(sh.streams, o9).diagnostics, sh,
-                                         nlohmann::json::parse(doc));
-      check(rows >= 0, static_cast<std::uint64_t>(seed), "working weights are not the stream table's");
+      const int rows = checkStreamTables(library(o9).diagnostics, sh, nlohmann::json::parse(doc));
+      check(rows >= 0, s, "working weights are not the stream table's");
       tableRows += rows > 0 ? rows : 0;
     }
-    check(answerOfJson(nlohmann::json::parse(doc)) == expected, static_cast<std::uint64_t>(seed),
-          "floseq-json: groups differ");
+    check(answerOfJson(nlohmann::json::parse(doc)) == expected, s, "floseq-json: groups differ");
+
+    // The file as read, and sequenced with its own options and with others.
+    {
+      const floseq::InputFile read = floseq::read_input_file(base.string());
+      bool same = read.streams.size() == sh.streams.size() && read.messages.empty() &&
+                  !read.checked_tears && read.case_folding == f.settings.case_folding;
+      for (std::size_t m = 0; same && m < read.streams.size(); ++m) {
+        const floseq::Stream &a = read.streams[m], &b = sh.streams[m];
+        same = a.name == b.name && a.source == b.source && a.destination == b.destination &&
+               a.weight == b.weight;
+      }
+      const floseq::Options &a = read.options, &b = sh.options;
+      same = same && a.init_option == b.init_option && a.stream_weight == b.stream_weight &&
+             a.loop_weight == b.loop_weight && a.max_loop == b.max_loop && a.search == b.search &&
+             a.diag == b.diag && a.user_tears == b.user_tears && !a.exact &&
+             a.exact_threads == 1 && a.forced_tears.empty();
+      check(same, s, "read_input_file(): not the flowsheet's streams and options");
+      const floseq::Result own = floseq::sequence_file(base.string(), read.options);
+      check(own.report() == report && own.diagnostics == diagnostics &&
+                floseq::to_json(own) == doc,
+            s, "sequence_file() with the file's own options differs");
+      ++optionRuns;
+    }
+    if (seed % 2 == 1) {
+      bool exact = false;
+#ifdef FLOSEQ_EXACT_BUILT
+      exact = seed % 4 == 1;
+#endif
+      const floseq::Options o = otherOptions(sh, seed, exact);
+      std::string file = floseq_test::sheetFile(sh, o);
+      file += std::string("OPTION: ") + (exact ? "TEAR=EXACT " : "") +
+              "TEARTIME=5 TEARTHREADS=" + std::to_string(o.exact_threads) + "\n";
+      std::ofstream(in, std::ios::binary) << file;
+      if (std::system(cmd.c_str()) != 0 || std::system(jcmd.c_str()) != 0) {
+        check(false, s, "other options: a program failed");
+        continue;
+      }
+      const floseq::Result g = floseq::sequence_file(base.string(), o);
+      check(g.report() == slurp(out), s, "sequence_file() with options: report differs");
+      check(g.diagnostics == slurp(diag), s, "sequence_file() with options: diagnostics differ");
+      check(floseq::to_json(g) == slurp(json), s, "sequence_file() with options: not floseq-json's");
+      if (!repeated) {
+        check(floseq::sequence(sh.streams, o).report() == g.report(), s,
+              "sequence_file() with options: not sequence()'s report");
+      }
+      ++optionRuns;
+    }
 
     if (!dotBin.empty() && seed % 2 == 1) {
       // floseq-dot's options in turn, as on its command line and as DotOptions
       // (on every other flowsheet; the others draw with exact tears below).
-      const auto s = static_cast<std::uint64_t>(seed);
       floseq::DotOptions o;
       std::string args;
       switch (seed / 2 % 6) {
@@ -314,7 +429,7 @@ int main(int argc, char** argv) {
         default: break;
       }
       const fs::path picture = dir / "out.dot";
-      const std::string dcmd = quotedPath(dotBin) + " " + args + " " + quotedPath(in) + " " +
+      const std::string dcmd = quotedPath(dotBin) + " " + args + " " + quotedPath(base) + " " +
                                quotedPath(picture);
       if (std::system(dcmd.c_str()) != 0) {
         check(false, s, "floseq-dot " + args + " failed");
@@ -332,13 +447,12 @@ int main(int argc, char** argv) {
     if (seed % 2 == 0) {
       std::ofstream(in, std::ios::binary) << sh.file << "OPTION: TEAR=EXACT\n";
       if (std::system(cmd.c_str()) != 0 || std::system(jcmd.c_str()) != 0) {
-        check(false, static_cast<std::uint64_t>(seed), "exact tears: a program failed");
+        check(false, s, "exact tears: a program failed");
         continue;
       }
       floseq::Options xo = sh.options;
       xo.exact = true;
-      const floseq::Result x = floseq::sequence(sh.streams, xo);
-      const auto s = static_cast<std::uint64_t>(seed);
+      const floseq::Result x = library(xo);
       check(x.report() == slurp(out), s, "exact tears: sequence()'s report differs");
       check(x.diagnostics == slurp(diag), s, "exact tears: sequence()'s diagnostics differ");
       floseq::Result xr = x;
@@ -358,7 +472,6 @@ int main(int argc, char** argv) {
     // Tear sets: the sheet's own UTEAR: list, else the search's tears but
     // the first, checked and forced through the file and the library.
     if (seed % 3 == 0 && !sh.streams.empty()) {
-      const auto s = static_cast<std::uint64_t>(seed);
       std::vector<std::string> set = sh.options.user_tears;
       std::string file = sh.file;
       if (set.empty()) {
@@ -375,7 +488,8 @@ int main(int argc, char** argv) {
         check(false, s, "TEAR=CHECK: floseq-json failed");
         continue;
       }
-      const floseq::TearCheck c = floseq::check_tears(sh.streams, set, o);
+      const floseq::TearCheck c = repeated ? *floseq::sequence_file(in.string()).tear_check
+                                           : floseq::check_tears(sh.streams, set, o);
       check(nlohmann::json::parse(slurp(json))["tear_check"] ==
                 nlohmann::json::parse(floseq::to_json(c)),
             s, "TEAR=CHECK: the document's check is not check_tears()");
@@ -389,6 +503,16 @@ int main(int argc, char** argv) {
         continue;
       }
       o.forced_tears = set;
+      if (repeated) {
+        // The file route reports a set it cannot force as the file does.
+        const floseq::Result forced = floseq::sequence_file(base.string(), o);
+        check(forced.report() == slurp(out), s, "TEAR=FORCE: the report is not sequence_file()'s");
+        const bool message = slurp(err).find(" Forced tears ") != std::string::npos;
+        check(message == !forced.messages.empty() && message == (!c.valid || !c.not_torn.empty()), s,
+              "TEAR=FORCE: the messages are not sequence_file()'s");
+        forcedRuns += message ? 0 : 1;
+        continue;
+      }
       try {
         const floseq::Result forced = floseq::sequence(sh.streams, o);
         check(forced.report() == slurp(out), s, "TEAR=FORCE: the report is not sequence()'s");
@@ -405,6 +529,7 @@ int main(int argc, char** argv) {
   std::cout << count << " flowsheets, " << groups << " groups, " << tears << " tears, "
             << exactRuns << " also with exact tears, " << pictures << " pictures, " << tableRows
             << " stream table rows, " << checks << " tear sets checked (" << valid << " valid), "
-            << forcedRuns << " forced, " << failures << " failures\n";
+            << forcedRuns << " forced, " << refused << " with names given twice (file routes only), "
+            << optionRuns << " file runs with options, " << failures << " failures\n";
   return failures == 0 ? 0 : 1;
 }

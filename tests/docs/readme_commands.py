@@ -2,7 +2,8 @@
 programs, its output compared line for line with the README's; the Python
 session as a doctest; every flowsheet shown held to its file in examples/,
 every report excerpt to the run it comes from; and every other command of
-the README held to the test or the CI script that runs it.  A block that no
+the README held to the test or the CI script that runs it.  The Python blocks
+are one session, run in the source folder.  A block that no
 rule below knows fails the test, so that a new command cannot go unchecked.
 
     python3 readme_commands.py SOURCE_DIR BIN_DIR [--no-python]
@@ -188,16 +189,26 @@ EXCERPTS = {
     " TEAR SET CHECK NTEAR =    2": ("file", "tests/cli/cases/tear_set_check/stdout"),
 }
 
+python_globals = {}
 for line, kind, shown, para in blocks(read("README.md")):
     while shown and shown[-1] == "":
         shown = shown[:-1]
     prompts = [i for i, x in enumerate(shown) if x.startswith("$ ")]
     if kind == "python":
         if WITH_PYTHON:
+            # One session over the README's Python blocks, in the source
+            # folder, where the paths of examples/ are as shown.
             session = "\n".join(shown) + "\n"
-            test = doctest.DocTestParser().get_doctest(session, {}, "README", "README.md", line)
+            test = doctest.DocTestParser().get_doctest(session, python_globals, "README",
+                                                       "README.md", line)
             report = []
-            outcome = doctest.DocTestRunner().run(test, out=report.append)
+            here = os.getcwd()
+            os.chdir(SOURCE)
+            try:
+                outcome = doctest.DocTestRunner().run(test, out=report.append, clear_globs=False)
+            finally:
+                os.chdir(here)
+            python_globals.update(test.globs)  # the test ran on a copy
             commands_run += outcome.attempted
             if outcome.failed:
                 fail(line, "the Python session differs:\n" + "".join(report))

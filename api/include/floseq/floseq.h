@@ -112,9 +112,11 @@ struct Settings {
   // Names folded to upper case (an input file without CASE=RESPECT; never
   // for sequence(), which takes names as given).
   bool case_folding = false;
-  // Exact tears and their time budget in seconds (0 for none).
+  // Exact tears, their time budget in seconds (0 for none) and the threads
+  // of one proof (Options::exact_threads held to 1..64, TEARTHREADS=).
   bool exact = false;
   double exact_seconds = 10.0;
+  std::int64_t exact_threads = 1;
   // The forced tears, by name in the order given (Options::forced_tears,
   // TEAR=FORCE); empty when none were forced.
   std::vector<std::string> forced_tears;
@@ -246,9 +248,25 @@ class Result {
   std::string report_;
 };
 
+// What sequence() and check_tears() throw when STREAMS gives a stream name
+// more than once (a tear named by it would be ambiguous; an input file may
+// do it, see sequence_file). names() lists those names, each once, in the
+// order in which they come again; what() is "floseq: stream names given
+// more than once: 'S1' 'S2'".
+class duplicate_names_error : public std::invalid_argument {
+ public:
+  explicit duplicate_names_error(std::vector<std::string> names);
+  const std::vector<std::string>& names() const noexcept { return names_; }
+
+ private:
+  std::vector<std::string> names_;
+};
+
 // Sequences the flowsheet STREAMS with OPTIONS.
 //
 // Throws std::invalid_argument, naming the offending stream or value, for
+//   - stream names given more than once (duplicate_names_error, before any
+//     other check),
 //   - a stream with an empty name,
 //   - a source or destination block name that is present but empty,
 //   - a user tear that names no stream,
@@ -298,6 +316,59 @@ Result sequence_file(const std::string& path);
 
 // sequence_file() that STOP may end early with stopped_error.
 Result sequence_file(const std::string& path, std::stop_token stop);
+
+// The input file PATH sequenced with OPTIONS in place of its keyword lines:
+// the same result as sequence_file() of the file whose PARAM:, UTEAR: and
+// OPTION: lines said OPTIONS (report, diagnostics at OPTIONS.diag, tears,
+// settings), while the reader's messages and case folding stay the file's.
+// The file is read and sequenced once. So sequence_file(path,
+// read_input_file(path).options) is sequence_file(path).
+//   - Names in user_tears and forced_tears are the names as read (folded to
+//     upper case unless CASE=RESPECT, cut to 64 characters), the first
+//     stream of each name: duplicate names are taken, as in the file.
+//   - A tear set that cannot be forced gives the file's message in
+//     Result::messages and the search's tears, as TEAR=FORCE does.
+//   - The tear set of a TEAR=CHECK file, which Options cannot hold, stays
+//     the file's and is checked under OPTIONS, unless OPTIONS force tears.
+//   - OPTIONS are checked as sequence() checks them, but for a value that
+//     is the file's own (its keyword lines may give any number).
+// PATH is taken as by sequence_file(). Throws as sequence_file() does, and
+// std::invalid_argument for a bad option or a name that matches no stream.
+Result sequence_file(const std::string& path, const Options& options);
+
+// The same that STOP may end early with stopped_error.
+Result sequence_file(const std::string& path, const Options& options, std::stop_token stop);
+
+// An input file as floseq reads it, not sequenced (read_input_file).
+struct InputFile {
+  // The streams in file order, as read: names folded to upper case unless
+  // CASE=RESPECT and cut to 64 characters, weights as read. With distinct
+  // names and no TEAR=CHECK, sequence(streams, options) gives the file's
+  // report.
+  std::vector<Stream> streams;
+  // What its keyword lines set, floseq's defaults elsewhere: the PARAM:
+  // values, DIAG= (diag, 5 unless set), TEAR=EXACT (exact, false in a floseq
+  // built without exact tears), TEARTIME= (exact_seconds, 0 for a budget
+  // below 0) and TEARTHREADS=, and the streams named on UTEAR: lines, by
+  // name, in the order named: user_tears, or with TEAR=FORCE forced_tears
+  // (weight 0 and "$CTL" streams are no user_tears here: sequence() and
+  // sequence_file() mark them themselves). The PARAM: and DIAG= values are
+  // the file's even outside the ranges of Options.
+  Options options;
+  // With TEAR=CHECK: the tear set named on its UTEAR: lines (absent
+  // otherwise), which sequence_file(path) checks.
+  std::optional<std::vector<std::string>> checked_tears;
+  // The reader's messages, each as its lines joined by line feeds.
+  std::vector<std::string> messages;
+  // Names folded to upper case (no CASE=RESPECT).
+  bool case_folding = true;
+};
+
+// Reads the input file PATH (a std::filesystem::path as its native bytes)
+// exactly as sequence_file() does, with its capacity test, but does not
+// sequence it. Throws as sequence_file() does (input_error,
+// std::invalid_argument for a NUL byte in PATH).
+InputFile read_input_file(const std::string& path);
 
 // Checks the tear set TEARS (stream names; the first stream of each name)
 // on the flowsheet STREAMS sequenced with OPTIONS (Options::forced_tears
