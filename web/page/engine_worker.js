@@ -44,7 +44,12 @@ async function loadHighs(module) {
   importScripts("highs.js");
   const load = self.Module;  // highs.js's loader
   const settings = {print() {}, printErr() {}};
-  if (module) settings.wasmModule = module;
+  if (module) {
+    settings.instantiateWasm = (imports, done) => {
+      WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
+      return {};
+    };
+  }
   return load(settings);
 }
 

@@ -453,6 +453,8 @@ try {
     pageErrors.push(...p.errors);
   }
   check("no request leaves the page's folder", outside.length === 0, outside.slice(0, 3).join(" "));
+  check("HiGHS is fetched once, for every worker that proves", server.requests.get("highs.wasm") === 1,
+        String(server.requests.get("highs.wasm")));
   check("no script error in the page", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));
 } catch (e) {
   check("the test ran to its end", false, e && e.stack ? e.stack : String(e));
