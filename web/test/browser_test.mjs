@@ -207,7 +207,7 @@ try {
   for (const line of execFileSync("python3", [path.join(repo, "tests/compare/flowsheets.py"), "all", "5", "48", exactGen])
     .toString().trim().split("\n")) {
     const [file, family] = line.split(" ");
-    if (family === "shape" || family === "bench") continue;  // the large ones, for the hard run below
+    if (family === "shape") continue;  // the shapes at capacity: the hard run below stands for them
     const text = fs.readFileSync(path.join(exactGen, file), "utf8").replace("DIAG=@", "DIAG=0 TEAR=EXACT");
     exactTexts.push({label: `generated ${file}`, text});
   }
