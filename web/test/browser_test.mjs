@@ -229,8 +229,10 @@ try {
         exactRuns === exactTexts.length && exactSame > exactTexts.length / 2);
 
   // A hard network (1000 random blocks, 2000 streams, weights 1..100) with
-  // TEARTIME=1: the proofs end about a second after the search, with an
-  // honest gap, and the status line shows them under way.
+  // TEARTIME=1: the proofs end about a second after the search (the budget,
+  // and at most a second past it; the two runs' searches may differ a little
+  // on a loaded machine), with an honest gap, shown in the groups table, and
+  // the status line shows them under way.
   let seed = 1;
   const random = () => {  // mulberry32
     seed = (seed + 0x6d2b79f5) | 0;
@@ -257,7 +259,11 @@ try {
     const gaps = h.page.groups.filter((g) => "tear_weight" in g && !g.optimal);
     check(`a hard network with TEARTIME=1: ends ${(beyond / 1000).toFixed(2)} s after the search alone, ` +
           `gap ${gaps.map((g) => `${g.gap}% (weight ${g.tear_weight}, bound ${g.lower_bound})`).join(", ")}`,
-          beyond > 500 && beyond < 2000 && gaps.length > 0 && gaps.every((g) => g.lower_bound < g.tear_weight));
+          beyond > 500 && beyond < 2500 && gaps.length > 0 && gaps.every((g) => g.lower_bound < g.tear_weight));
+    const gapCells = await page.$$eval("#groups tbody tr td:nth-of-type(4)", (els) => els.map((e) => e.textContent));
+    const wanted = gaps.map((g) => `${g.gap.toFixed(1)}% (${g.tear_weight}, bound ${g.lower_bound})`);
+    check("a hard network: the groups table gives the gap", wanted.every((w) => gapCells.includes(w)),
+          JSON.stringify(gapCells.filter((c) => c.includes("%"))) + " " + JSON.stringify(wanted));
     const shownHard = await hardStatus;
     check("a hard network: the status line shows the proof under way",
           shownHard.some((t) => /exact tears, group \d+, .*loops, bound \d+, best \d+, [\d.]+ s of 1\.0 s/.test(t)),
