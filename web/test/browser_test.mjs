@@ -270,6 +270,26 @@ try {
           JSON.stringify(shownHard.slice(0, 5)));
   }
 
+  // Without HiGHS (its file missing from the folder) exact tears say so, as a
+  // floseq whose solver library is missing, and the search's tears stand.
+  const bare = path.join(work, "bare");
+  fs.cpSync(pageDir, bare, {recursive: true});
+  fs.rmSync(path.join(bare, "highs.wasm"));
+  const bareServer = await servePage(bare);
+  try {
+    const bp = await openPage(browser, bareServer.url, "");
+    const lighter = fs.readFileSync(path.join(repo, "examples", "lighter_tears.txt"), "utf8");
+    const na = await answerOf(bp, lighter);
+    const said = new TextDecoder().decode(na.errors), shown = new TextDecoder().decode(na.report);
+    check("without HiGHS: exact tears say that the solver is missing, and prove nothing",
+          said === "\n TEAR=EXACT: the solver HiGHS was not loaded in this page\n" +
+                   " No proof was made; the tear search's result is reported\n" &&
+          shown.includes(" TEAR WEIGHT = 8 NO PROOF (SOLVER NOT LOADED)"), JSON.stringify(said));
+    await bp.close();
+  } finally {
+    bareServer.close();
+  }
+
   // The groups table: tears with their weights as read and working weights
   // (those the README works out for the nested recycles).
   await page.select("#examples", "");
