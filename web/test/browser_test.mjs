@@ -122,6 +122,23 @@ function cutsEveryLoop(doc) {
   return done === need.size;
 }
 
+// A random network of BLOCKS blocks and STREAMS streams of weights 1..100
+// (mulberry32 from SEED), loop weighting off.
+function randomNetwork(blocks, streams, seed) {
+  const random = () => {
+    seed = (seed + 0x6d2b79f5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const lines = ["PARAM: 1 1 0 10000 6"];
+  while (lines.length <= streams) {
+    const a = 1 + Math.floor(random() * blocks), b = 1 + Math.floor(random() * blocks);
+    if (a !== b) lines.push(`S${lines.length} B${a} B${b} ${1 + Math.floor(random() * 100)}`);
+  }
+  return lines.join("\n") + "\n";
+}
+
 // Exact tears of TEXT in the page (HiGHS) against floseq's (CBC): every
 // group proven optimal by both has the same tear weight, neither build's
 // bound exceeds the other's tears, the page's tears cut every loop, every
@@ -228,24 +245,23 @@ try {
         `${((Date.now() - exactStarted) / 1000).toFixed(1)} s)`,
         exactRuns === exactTexts.length && exactSame > exactTexts.length / 2);
 
-  // A hard network (1000 random blocks, 2000 streams, weights 1..100) with
-  // TEARTIME=1: the proofs end about a second after the search (the budget,
-  // and at most a second past it; the two runs' searches may differ a little
-  // on a loaded machine), with an honest gap, shown in the groups table, and
-  // the status line shows them under way.
-  let seed = 1;
-  const random = () => {  // mulberry32
-    seed = (seed + 0x6d2b79f5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const hardLines = ["PARAM: 1 1 0 10000 6"];
-  while (hardLines.length <= 2000) {
-    const a = 1 + Math.floor(random() * 1000), b = 1 + Math.floor(random() * 1000);
-    if (a !== b) hardLines.push(`S${hardLines.length} B${a} B${b} ${1 + Math.floor(random() * 100)}`);
+  // A network that only the 0/1 program proves: the linear bound with its
+  // separated loops stops 10 below the optimum of 1550, and the cycle
+  // generation takes two rounds on the command line.
+  const mipOnly = await compareExact(page, "a network only the 0/1 program proves",
+                                     "OPTION: TEAR=EXACT\n" + randomNetwork(60, 200, 3));
+  if (mipOnly) {
+    const g = mipOnly.page.groups.filter((x) => "tear_weight" in x && x.tear_weight > 0);
+    check("a network only the 0/1 program proves: proven in the page, as on the command line",
+          g.length === 1 && g[0].optimal && g[0].tear_weight === 1550, JSON.stringify(g.map((x) => x.tear_weight)));
   }
-  const hard = hardLines.join("\n") + "\n";
+
+  // A hard network (1000 random blocks, 2000 streams) with TEARTIME=1: the
+  // proofs end about a second after the search (the budget, and at most a
+  // second past it; the two runs' searches may differ a little on a loaded
+  // machine), with an honest gap, shown in the groups table, and the status
+  // line shows them under way.
+  const hard = randomNetwork(1000, 2000, 1);
   const searchMs = (await runText(page, hard)).ms;
   const hardStatus = page.evaluate(() => new Promise((resolve) => {
     const seen = new Set();
