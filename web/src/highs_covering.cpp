@@ -67,7 +67,11 @@ EM_JS(int, highsCovering,
           model.options.set({output_flag: false, time_limit: seconds, mip_rel_gap: 0,
                              mip_abs_gap: 0.999});
           model.setSolution({colValue: HEAPF64.slice(start >> 3, (start >> 3) + ncol)});
-          model.run();
+          // At each of its checkpoints the status line gets the run's
+          // progress (progress_noted.cpp: pageSolverWorking).
+          var working = Module["_pageSolverWorking"], callbacks = {};
+          if (working) callbacks[highs.constants.callbackType.mipInterrupt] = function() { working(); };
+          model.run(callbacks);
           var status = model.getModelStatus();
           var bound = model.info.get("mip_dual_bound");
           var found = model.info.get("primal_solution_status") == 2;
@@ -154,7 +158,13 @@ EM_JS(int, highsRelaxationSolve,
         try {
           model.zeroAllClocks();  // its time limit counts from here
           model.options.set({time_limit: seconds});
-          model.run();
+          var working = Module["_pageSolverWorking"], callbacks = {};
+          if (working) {
+            callbacks[Module["highs"].constants.callbackType.simplexInterrupt] = function() {
+              working();
+            };
+          }
+          model.run(callbacks);
           var status = model.getModelStatus();
           var solution = model.getSolution();
           var held = model.getDimensions().numRows;

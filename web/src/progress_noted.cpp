@@ -47,3 +47,11 @@ void progressNoted(const Progress& cell) {
 }
 
 }  // namespace floseq
+
+// The page's solver calls this while it works (from HiGHS's interrupt
+// callbacks, web/src/highs_covering.cpp), so that the status line's seconds
+// of a proof count on during a solve: the run's cell is handed on as at a
+// note (at most ten times a second).
+extern "C" EMSCRIPTEN_KEEPALIVE void pageSolverWorking() {
+  if (const floseq::Progress* p = floseq::runProgress) floseq::progressNoted(*p);
+}
