@@ -12,6 +12,10 @@
 // process; the page's is its engine call in the worker doing what floseq
 // does (reading, sequencing, writing the report), without the JSON and the
 // two pictures that it writes besides (shown apart, in the last column).
+// Then exact tears (OPTION: TEAR=EXACT, the default budget of 10 s, search
+// 6) on the same four shapes, once each: HiGHS in the page against CBC in
+// the native program, the whole run's time and the tear weight and bound
+// reached, summed over the groups.
 // Needs the npm packages of web/ (npm ci) and chromium.
 import fs from "node:fs";
 import os from "node:os";
@@ -40,6 +44,18 @@ for (const kind of ["ring", "ladder", "random", "process"]) {
   }
 }
 
+// The summed tear weight and bound of a report's exact-tears lines.
+function exactFigures(report) {
+  let weight = 0, bound = 0, proven = 0, groups = 0;
+  for (const m of report.matchAll(/TEAR WEIGHT = (\d+) LOWER BOUND = (\d+) (OPTIMAL|GAP)/g)) {
+    weight += Number(m[1]);
+    bound += Number(m[2]);
+    groups++;
+    if (m[3] === "OPTIMAL") proven++;
+  }
+  return {weight, bound, proven, groups};
+}
+
 function nativeMs(file) {
   let best = Infinity;
   for (let i = 0; i <= REPEAT; i++) {
@@ -55,7 +71,7 @@ function nativeMs(file) {
 const server = await servePage(pageDir);
 const browser = await startBrowser();
 const page = await openPage(browser, server.url);
-const rows = [];
+const rows = [], exactRows = [];
 try {
   for (const s of shapes) {
     let best = Infinity, bestAll = Infinity;
@@ -66,6 +82,20 @@ try {
       if (i > 0 && ms - extra < best) [best, bestAll] = [ms - extra, ms];
     }
     rows.push({name: s.name, web: best, all: bestAll, native: nativeMs(s.file)});
+  }
+  for (const s of shapes.filter((x) => x.name.endsWith("s6"))) {
+    const text = "OPTION: TEAR=EXACT\n" + s.text;
+    const file = s.file.replace(/\.txt$/, "_exact.txt");
+    fs.writeFileSync(file, text);
+    const [ms, report] = await page.evaluate((t) => window.floseqPage.run(t).then(
+      (a) => a.status === 0 ? [a.ms - a.extraMs, new TextDecoder().decode(a.report)] : [-1, ""]), text);
+    if (ms < 0) throw new Error(`${s.name}: the page's exact run failed`);
+    const t0 = process.hrtime.bigint();
+    const r = spawnSync(floseq, [file], {stdio: ["ignore", "pipe", "pipe"], maxBuffer: 1 << 28});
+    const nms = Number(process.hrtime.bigint() - t0) / 1e6;
+    if (r.status !== 0) throw new Error(`${floseq} ${file}: status ${r.status}`);
+    exactRows.push({name: s.name.replace(/ s6$/, ""), web: ms, native: nms, page: exactFigures(report),
+                    cbc: exactFigures(r.stdout.toString())});
   }
 } finally {
   await browser.close();
@@ -81,4 +111,14 @@ for (const r of rows) {
               `${ratio.toFixed(2).padStart(12)} ${r.all.toFixed(1).padStart(12)}`);
 }
 console.log(`geometric mean of page/native: ${Math.exp(logSum / rows.length).toFixed(2)}`);
-console.log("exact tears: the page has no solver (TEAR=EXACT gives the search's result), no ratio");
+console.log("\nexact tears (TEAR=EXACT, budget 10 s): native CBC, page HiGHS; weight/bound summed over the groups");
+console.log("shape          native ms    page ms   page/native   native weight/bound (proven)   page weight/bound (proven)");
+let exactLog = 0;
+for (const r of exactRows) {
+  const ratio = r.web / r.native;
+  exactLog += Math.log(ratio);
+  const fig = (f) => `${f.weight}/${f.bound} (${f.proven} of ${f.groups})`;
+  console.log(`${r.name.padEnd(12)} ${r.native.toFixed(1).padStart(10)} ${r.web.toFixed(1).padStart(10)} ` +
+              `${ratio.toFixed(2).padStart(12)}   ${fig(r.cbc).padEnd(30)} ${fig(r.page)}`);
+}
+console.log(`geometric mean of page/native, exact tears: ${Math.exp(exactLog / exactRows.length).toFixed(2)}`);

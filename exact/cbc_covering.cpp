@@ -76,10 +76,7 @@ void solveCovering(const CoveringProgram& program, Deadline deadline, CoveringSo
   lib->setMIPStartI(cbc.model, ncol, cols.data(), program.start.data());
   lib->setLogLevel(cbc.model, 0);
   lib->setParameter(cbc.model, "timeMode", "elapsed");
-  // The solve gets a slice of the time left, so that the loops its best
-  // solution leaves join the pool while time remains.
-  const double slice = std::min(time, std::max(2.0, time / 2));
-  lib->setMaximumSeconds(cbc.model, slice);
+  lib->setMaximumSeconds(cbc.model, coveringSlice(time));
   lib->setAllowableGap(cbc.model, 0.999);  // the weights are whole numbers
   setUpForCovering(*lib, cbc.model, program.threads);
   if (!turn.solve(*lib, cbc.model)) return;

@@ -15,6 +15,7 @@
 // can be used at all is solverLibraryUsable (exact/solver_library.h).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ struct CoveringSolve {
 // the calling thread's run (core/stop.h) ends it at once (SOLVED false).
 // RESULT (out) says what it gave.  Never throws for a solver failure.
 void solveCovering(const CoveringProgram& program, Deadline deadline, CoveringSolve& result);
+
+// The seconds of one solve of the covering program when LEFT (> 0) seconds
+// are left: half of them, 2 at least, LEFT at most; so that the loops its
+// best solution leaves join the pool while time remains.
+inline double coveringSlice(double left) { return std::min(left, std::max(2.0, left / 2)); }
 
 // The linear relaxation of a covering program, its columns fixed when it is
 // made and its rows added between solves (a solver may start each solve from

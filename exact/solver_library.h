@@ -9,7 +9,8 @@ namespace floseq {
 // tears call (it is loaded on the first call and stays loaded). When not,
 // WHY (out) says which library and why: "the solver library cannot be
 // loaded: " and the loader's reason, or "the solver library PATH has no
-// FUNCTION".
+// FUNCTION". (In the web page: whether its worker has loaded HiGHS, else
+// "the solver HiGHS was not loaded in this page".)
 bool solverLibraryUsable(std::string& why);
 
 // The solver's library opened for the loaders of its interfaces (CBC's and

@@ -2,14 +2,22 @@
 // that a long run never holds up the page. The page ends a run that it no
 // longer wants by ending the worker and starting another.
 //
+// Exact tears (TEAR=EXACT) are proven with HiGHS (highs.js and highs.wasm,
+// from the npm package "highs"), which the engine calls synchronously as
+// Module.highs (web/src/highs_covering.cpp). It is loaded for the first run
+// whose text names EXACT at all, so that other runs never load it.
+//
 // Messages from the page:
-//   {type: "run", id, name, bytes, module}
+//   {type: "run", id, name, bytes, module, highsModule}
 //     runs floseq on the file NAME holding BYTES (a Uint8Array); MODULE is the
-//     compiled floseq_engine.wasm, or null to fetch it here.
+//     compiled floseq_engine.wasm, or null to fetch it here; HIGHSMODULE the
+//     compiled highs.wasm, or null to fetch it here when it is needed.
 // Messages to the page:
-//   {type: "progress", id, stage, group, groupBlocks, loops, trial, pass}
+//   {type: "progress", id, stage, group, groupBlocks, loops, trial, pass,
+//    proof}
 //     what the run is doing (the stages of floseq's status line), at most
-//     ten times a second;
+//     ten times a second; PROOF, while exact tears prove a group (stage 6):
+//     {piece, pieces, loops, bound, best, seconds, budget};
 //   {type: "done", id, status, report, errors, json, dot, groupsDot, messages,
 //    ms, extraMs}
 //     the run's exit status, its report and messages (the bytes floseq
@@ -25,13 +33,34 @@ importScripts("floseq_engine.js");
 
 let engine = null;
 let currentId = 0;
+let highs = null;  // the loaded HiGHS, once a run needed it
+
+// Whether the flowsheet BYTES may ask for exact tears: any spelling of EXACT.
+function mayAskExact(bytes) {
+  return /exact/i.test(new TextDecoder("latin1").decode(bytes));
+}
+
+async function loadHighs(module) {
+  importScripts("highs.js");
+  const load = self.Module;  // highs.js's loader
+  const settings = {print() {}, printErr() {}};
+  if (module) {
+    settings.instantiateWasm = (imports, done) => {
+      WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
+      return {};
+    };
+  }
+  return load(settings);
+}
 
 function startEngine(module) {
   const settings = {
     print() {},
     printErr() {},
-    onProgress(stage, group, groupBlocks, loops, trial, pass) {
-      postMessage({type: "progress", id: currentId, stage, group, groupBlocks, loops, trial, pass});
+    onProgress(stage, group, groupBlocks, loops, trial, pass, piece, pieces, proofLoops, bound, best,
+               seconds, budget) {
+      const proof = {piece, pieces, loops: proofLoops, bound, best, seconds, budget};
+      postMessage({type: "progress", id: currentId, stage, group, groupBlocks, loops, trial, pass, proof});
     },
   };
   if (module) {
@@ -90,6 +119,14 @@ self.onmessage = async (event) => {
   currentId = m.id;
   try {
     if (!engine) engine = await startEngine(m.module);
+    if (!highs && mayAskExact(m.bytes)) {
+      try {
+        highs = await loadHighs(m.highsModule);
+      } catch (e) {
+        highs = null;  // exact tears then say that the solver is missing
+      }
+    }
+    engine.highs = highs;
     runOnce(m);
   } catch (e) {
     engine = null;  // an engine that stopped halfway is not used again

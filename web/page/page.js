@@ -31,6 +31,23 @@
     }
   })();
 
+  // HiGHS, the solver of exact tears, compiled once for every worker, when a
+  // text first names EXACT (the worker loads it only then, too).
+  let highsModule = null, highsCompiled = null;
+  function compileHighs() {
+    if (!highsCompiled) {
+      highsCompiled = (async () => {
+        try {
+          const response = await fetch("highs.wasm");
+          highsModule = await WebAssembly.compile(await response.arrayBuffer());
+        } catch (e) {
+          highsModule = null;  // the worker fetches it itself
+        }
+      })();
+    }
+    return highsCompiled;
+  }
+
   function startWorker() {
     worker = new Worker("engine_worker.js");
     worker.onmessage = (event) => onEngineMessage(event.data);
@@ -46,6 +63,14 @@
     3: (p) => `loop count, group ${p.group} (${p.groupBlocks} blocks), ${p.loops} loops`,
     4: (p) => `tear search, group ${p.group} (${p.groupBlocks} blocks), trial ${p.trial}, pass ${p.pass}`,
     5: () => "writing the report",
+    6: (p) => {
+      const q = p.proof || {};
+      let line = `exact tears, group ${p.group}`;
+      if (q.pieces > 1 && q.piece >= 1) line += `, piece ${q.piece} of ${q.pieces}`;
+      if (q.piece >= 1) line += `, ${q.loops} loops, bound ${q.bound}, best ${q.best}`;
+      const tenths = (v) => (Math.floor(v * 10) / 10).toFixed(1);
+      return line + `, ${tenths(q.seconds)} s of ${tenths(q.budget)} s`;
+    },
   };
 
   function showStatus(message, failed) {
@@ -64,10 +89,11 @@
     running = id;
     showStatus("floseq: starting…");
     await compiled;
+    if (/exact/i.test(decoder.decode(bytes))) await compileHighs();
     if (running !== id) return;  // a later run came meanwhile
     if (!worker) startWorker();
     runText.set(id, ran);
-    worker.postMessage({type: "run", id, name: fileName, bytes, module: wasmModule});
+    worker.postMessage({type: "run", id, name: fileName, bytes, module: wasmModule, highsModule});
   }
   const runText = new Map();
 
@@ -214,7 +240,7 @@
 
   function readSettings(source) {
     const params = new Array(PARAM_SLOTS).fill("");
-    let respect = false, exact = false;
+    let respect = false, exact = false, tearTime = "";
     for (const raw of source.split("\n")) {
       const line = raw.replace(/\r$/, "");
       if (isKeywordLine(line, "PARAM:")) {
@@ -225,10 +251,11 @@
           const u = t.toUpperCase();
           if (u.startsWith("CASE=R")) respect = true;
           if (u === "TEAR=EXACT") exact = true;
+          if (u.startsWith("TEARTIME=")) tearTime = t.slice(9);
         }
       }
     }
-    return {params, respect, exact};
+    return {params, respect, exact, tearTime};
   }
 
   function showSettings() {
@@ -239,6 +266,7 @@
     }
     $("case").value = s.respect ? "respect" : "ignore";
     $("exact").checked = s.exact;
+    if (document.activeElement !== $("teartime")) $("teartime").value = s.tearTime;
   }
 
   // Puts VALUE (empty: "*") in slot K (0-based) of the last PARAM: line, or
@@ -291,6 +319,10 @@
     setOption("CASE=RESPECT", e.target.value === "respect", (u) => u.startsWith("CASE=")));
   $("exact").addEventListener("change", (e) =>
     setOption("TEAR=EXACT", e.target.checked, (u) => u === "TEAR=EXACT"));
+  $("teartime").addEventListener("change", (e) => {
+    const v = e.target.value.trim();
+    setOption("TEARTIME=" + v, v !== "", (u) => u.startsWith("TEARTIME="));
+  });
 
   // ---------------------------------------------------------------------
   // Text changes: the address, the settings, the gutter and a new run.

@@ -97,6 +97,85 @@ async function compareRun(page, label, text, withJson) {
   return a;
 }
 
+// The tear streams of a floseq-json document, as a sorted list of numbers.
+const tearsOf = (doc) => doc.streams.filter((x) => x.tear).map((x) => x.number).join(" ");
+
+// Whether the streams that DOC does not tear leave no loop inside a group.
+function cutsEveryLoop(doc) {
+  const blockGroup = new Map();
+  for (const g of doc.groups) for (const b of g.blocks) blockGroup.set(b, g.number);
+  const next = new Map(), need = new Map();
+  for (const b of blockGroup.keys()) need.set(b, 0), next.set(b, []);
+  for (const x of doc.streams) {
+    if (x.tear || !blockGroup.has(x.source) || blockGroup.get(x.source) !== blockGroup.get(x.destination)) continue;
+    if (x.source === x.destination) return false;
+    next.get(x.source).push(x.destination);
+    need.set(x.destination, need.get(x.destination) + 1);
+  }
+  const ready = [...need.keys()].filter((b) => need.get(b) === 0);
+  let done = 0;
+  while (ready.length) {
+    const b = ready.pop();
+    done++;
+    for (const c of next.get(b)) if (need.set(c, need.get(c) - 1).get(c) === 0) ready.push(c);
+  }
+  return done === need.size;
+}
+
+// A random network of BLOCKS blocks and STREAMS streams of weights 1..100
+// (mulberry32 from SEED), loop weighting off.
+function randomNetwork(blocks, streams, seed) {
+  const random = () => {
+    seed = (seed + 0x6d2b79f5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const lines = ["PARAM: 1 1 0 10000 6"];
+  while (lines.length <= streams) {
+    const a = 1 + Math.floor(random() * blocks), b = 1 + Math.floor(random() * blocks);
+    if (a !== b) lines.push(`S${lines.length} B${a} B${b} ${1 + Math.floor(random() * 100)}`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+// Exact tears of TEXT in the page (HiGHS) against floseq's (CBC): every
+// group proven optimal by both has the same tear weight, neither build's
+// bound exceeds the other's tears, the page's tears cut every loop, every
+// group is proven optimal in the page unless UNPROVEN, and where the tear
+// sets agree, the report, messages and JSON are floseq's, byte for byte.
+// Returns {same, proven} or null (a failed check).
+async function compareExact(page, label, text, unproven = false) {
+  const a = await runText(page, text);
+  if (!a) return check(label, false, "no answer"), null;
+  const file = fileOf("exact.txt", text);
+  const n = runNative(native("floseq"), file), nj = runNative(native("floseq-json"), file);
+  if (a.status !== n.status) return check(label, false, `status ${a.status}, native ${n.status}`), null;
+  if (n.status !== 0) return {same: false, proven: 0};
+  const pd = JSON.parse(a.json), nd = JSON.parse(nj.stdout.toString());
+  let proven = 0;
+  for (let g = 0; g < pd.groups.length; g++) {
+    const p = pd.groups[g], q = nd.groups[g];
+    if (!("tear_weight" in p)) continue;
+    if (!p.optimal && !unproven) return check(label, false, `group ${p.number} not proven in the page`), null;
+    if (p.optimal && q.optimal && p.tear_weight !== q.tear_weight)
+      return check(label, false, `group ${p.number}: optimal weights ${p.tear_weight}, native ${q.tear_weight}`), null;
+    if (p.lower_bound > q.tear_weight || q.lower_bound > p.tear_weight)
+      return check(label, false, `group ${p.number}: bound ${p.lower_bound} weight ${p.tear_weight}, ` +
+                   `native bound ${q.lower_bound} weight ${q.tear_weight}`), null;
+    if (p.optimal) proven++;
+  }
+  if (!cutsEveryLoop(pd)) return check(label, false, "the page's tears leave a loop"), null;
+  const same = tearsOf(pd) === tearsOf(nd);
+  if (same) {
+    const ok = Buffer.from(a.report).equals(n.stdout) && Buffer.from(a.errors).equals(n.stderr) &&
+               a.json === nj.stdout.toString();
+    if (!ok) return check(label, false, "the same tears, another report: " +
+      (Buffer.from(a.report).equals(n.stdout) ? firstDifference(a.errors, n.stderr) : firstDifference(a.report, n.stdout))), null;
+  }
+  return {same, proven, answer: a, page: pd, native: nd};
+}
+
 const server = await servePage(pageDir);
 const browser = await startBrowser(downloads);
 const outside = [];
@@ -111,9 +190,8 @@ async function open(hash) {
 try {
   const page = await open("");
 
-  // Every example, chosen from the menu, as floseq writes it. TEAR=EXACT
-  // (no solver in the page) gives the message of a floseq built without
-  // exact tears and the search's result: floseq's report without the option.
+  // Every example, chosen from the menu, as floseq writes it (the one with
+  // TEAR=EXACT proven in the page as on the command line).
   const examples = fs.readdirSync(path.join(repo, "examples"))
     .filter((f) => f.endsWith(".txt") && f !== "CMakeLists.txt").sort();
   const menu = await page.$$eval("#examples option", (os) => os.map((o) => o.value).filter(Boolean));
@@ -125,22 +203,107 @@ try {
     await page.select("#examples", name);
     await next;
     const a = await answerOf(page);
-    const exact = /TEAR=EXACT/i.test(text);
-    const file = fileOf(name, exact ? text.replace(/TEAR=EXACT/gi, "") : text);
+    const file = fileOf(name, text);
     const n = runNative(native("floseq"), file);
     sameBytes(`example ${name}: report`, a.report, n.stdout);
-    const notBuilt = "\n TEAR=EXACT: exact tears are not built into this floseq\n" +
-                     " (configure with -DFLOSEQ_EXACT=ON); the tear search's result is reported\n";
-    sameBytes(`example ${name}: messages`, a.errors, Buffer.concat([n.stderr, Buffer.from(exact ? notBuilt : "")]));
-    if (!exact) {
-      sameBytes(`example ${name}: JSON`, Buffer.from(a.json), runNative(native("floseq-json"), file).stdout);
-      sameBytes(`example ${name}: DOT`, Buffer.from(a.dot), runNative(native("floseq-dot"), file).stdout);
-      sameBytes(`example ${name}: DOT of the groups`, Buffer.from(a.groupsDot),
-                runNative(native("floseq-dot"), file, ["--groups"]).stdout);
-    } else {
-      check(`example ${name}: the page says it has no solver`,
-            a.messages.some((m) => m.line === 0 && m.text.includes("exact tears are not built")));
-    }
+    sameBytes(`example ${name}: messages`, a.errors, n.stderr);
+    sameBytes(`example ${name}: JSON`, Buffer.from(a.json), runNative(native("floseq-json"), file).stdout);
+    sameBytes(`example ${name}: DOT`, Buffer.from(a.dot), runNative(native("floseq-dot"), file).stdout);
+    sameBytes(`example ${name}: DOT of the groups`, Buffer.from(a.groupsDot),
+              runNative(native("floseq-dot"), file, ["--groups"]).stdout);
+  }
+
+  // Exact tears, proven in the page by HiGHS and on the command line by CBC,
+  // on every example and on generated flowsheets small enough to prove.
+  const exactTexts = examples.map((name) => {
+    const text = fs.readFileSync(path.join(repo, "examples", name), "utf8");
+    return {label: `example ${name}`, text: /TEAR=EXACT/i.test(text) ? text : "OPTION: TEAR=EXACT\n" + text};
+  });
+  const exactGen = path.join(work, "exact");
+  fs.mkdirSync(exactGen);
+  for (const line of execFileSync("python3", [path.join(repo, "tests/compare/flowsheets.py"), "all", "5", "48", exactGen])
+    .toString().trim().split("\n")) {
+    const [file, family] = line.split(" ");
+    if (family === "shape") continue;  // the shapes at capacity: the hard run below stands for them
+    const text = fs.readFileSync(path.join(exactGen, file), "utf8").replace("DIAG=@", "DIAG=0 TEAR=EXACT");
+    exactTexts.push({label: `generated ${file}`, text});
+  }
+  const exactStarted = Date.now();
+  let exactSame = 0, exactGroups = 0, exactRuns = 0;
+  for (const {label, text} of exactTexts) {
+    const e = await compareExact(page, label, text);
+    if (!e) continue;
+    exactRuns++;
+    exactSame += e.same ? 1 : 0;
+    exactGroups += e.proven;
+    if (label.startsWith("example"))
+      check(`${label}: exact tears proven in the page, ` +
+            (e.same ? "floseq's tears and report" : "tears of floseq's weight"), true);
+  }
+  check(`exact tears: ${exactRuns} of ${exactTexts.length} flowsheets proven as floseq proves them, ` +
+        `${exactGroups} groups (${exactSame} with floseq's very tears and report; ` +
+        `${((Date.now() - exactStarted) / 1000).toFixed(1)} s)`,
+        exactRuns === exactTexts.length && exactSame > exactTexts.length / 2);
+
+  // A network that only the 0/1 program proves: the linear bound with its
+  // separated loops stops 10 below the optimum of 1550, and the cycle
+  // generation takes two rounds on the command line.
+  const mipOnly = await compareExact(page, "a network only the 0/1 program proves",
+                                     "OPTION: TEAR=EXACT\n" + randomNetwork(60, 200, 3));
+  if (mipOnly) {
+    const g = mipOnly.page.groups.filter((x) => "tear_weight" in x && x.tear_weight > 0);
+    check("a network only the 0/1 program proves: proven in the page, as on the command line",
+          g.length === 1 && g[0].optimal && g[0].tear_weight === 1550, JSON.stringify(g.map((x) => x.tear_weight)));
+  }
+
+  // A hard network (1000 random blocks, 2000 streams) with TEARTIME=1: the
+  // proofs end about a second after the search (the budget, and at most a
+  // second past it; the two runs' searches may differ a little on a loaded
+  // machine), with an honest gap, shown in the groups table, and the status
+  // line shows them under way.
+  const hard = randomNetwork(1000, 2000, 1);
+  const searchMs = (await runText(page, hard)).ms;
+  const hardStatus = page.evaluate(() => new Promise((resolve) => {
+    const seen = new Set();
+    const o = new MutationObserver(() => seen.add(document.getElementById("status").textContent));
+    o.observe(document.getElementById("status"), {childList: true, characterData: true, subtree: true});
+    window.floseqPage.next().then(() => { o.disconnect(); resolve([...seen]); });
+  }));
+  const h = await compareExact(page, "a hard network with TEARTIME=1", "OPTION: TEAR=EXACT TEARTIME=1\n" + hard, true);
+  if (h) {
+    const beyond = h.answer.ms - searchMs;
+    const gaps = h.page.groups.filter((g) => "tear_weight" in g && !g.optimal);
+    check(`a hard network with TEARTIME=1: ends ${(beyond / 1000).toFixed(2)} s after the search alone, ` +
+          `gap ${gaps.map((g) => `${g.gap}% (weight ${g.tear_weight}, bound ${g.lower_bound})`).join(", ")}`,
+          beyond > 500 && beyond < 2500 && gaps.length > 0 && gaps.every((g) => g.lower_bound < g.tear_weight));
+    const gapCells = await page.$$eval("#groups tbody tr td:nth-of-type(4)", (els) => els.map((e) => e.textContent));
+    const wanted = gaps.map((g) => `${g.gap.toFixed(1)}% (${g.tear_weight}, bound ${g.lower_bound})`);
+    check("a hard network: the groups table gives the gap", wanted.every((w) => gapCells.includes(w)),
+          JSON.stringify(gapCells.filter((c) => c.includes("%"))) + " " + JSON.stringify(wanted));
+    const shownHard = await hardStatus;
+    check("a hard network: the status line shows the proof under way",
+          shownHard.some((t) => /exact tears, group \d+, .*loops, bound \d+, best \d+, [\d.]+ s of 1\.0 s/.test(t)),
+          JSON.stringify(shownHard.slice(0, 5)));
+  }
+
+  // Without HiGHS (its file missing from the folder) exact tears say so, as a
+  // floseq whose solver library is missing, and the search's tears stand.
+  const bare = path.join(work, "bare");
+  fs.cpSync(pageDir, bare, {recursive: true});
+  fs.rmSync(path.join(bare, "highs.wasm"));
+  const bareServer = await servePage(bare);
+  try {
+    const bp = await openPage(browser, bareServer.url, "");
+    const lighter = fs.readFileSync(path.join(repo, "examples", "lighter_tears.txt"), "utf8");
+    const na = await answerOf(bp, lighter);
+    const said = new TextDecoder().decode(na.errors), shown = new TextDecoder().decode(na.report);
+    check("without HiGHS: exact tears say that the solver is missing, and prove nothing",
+          said === "\n TEAR=EXACT: the solver HiGHS was not loaded in this page\n" +
+                   " No proof was made; the tear search's result is reported\n" &&
+          shown.includes(" TEAR WEIGHT = 8 NO PROOF (SOLVER NOT LOADED)"), JSON.stringify(said));
+    await bp.close();
+  } finally {
+    bareServer.close();
   }
 
   // The groups table: tears with their weights as read and working weights
@@ -186,6 +349,10 @@ try {
   const edited = await page.$eval("#text", (el) => el.value);
   check("the settings write PARAM: and OPTION: lines",
         edited === "OPTION: TEAR=EXACT\nOPTION: CASE=RESPECT\nPARAM: * * * * 9\nS1 a b 1\nS2 b c 2\nS3 c a 3\n", JSON.stringify(edited));
+  await page.$eval("#teartime", (el) => { el.value = "3"; el.dispatchEvent(new Event("change")); });
+  const timed = await page.$eval("#text", (el) => el.value);
+  check("the budget writes TEARTIME=", timed.startsWith("OPTION: TEARTIME=3\nOPTION: TEAR=EXACT\n"), JSON.stringify(timed));
+  await page.$eval("#teartime", (el) => { el.value = ""; el.dispatchEvent(new Event("change")); });
   await page.$eval("#exact", (el) => { el.click(); });
   await page.select("#case", "ignore");
   const unedited = await page.$eval("#text", (el) => el.value);
@@ -328,6 +495,8 @@ try {
     pageErrors.push(...p.errors);
   }
   check("no request leaves the page's folder", outside.length === 0, outside.slice(0, 3).join(" "));
+  check("HiGHS is fetched once, for every worker that proves", server.requests.get("highs.wasm") === 1,
+        String(server.requests.get("highs.wasm")));
   check("no script error in the page", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));
 } catch (e) {
   check("the test ran to its end", false, e && e.stack ? e.stack : String(e));
