@@ -1,11 +1,11 @@
 #include "api/file_options.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
 #include "api/check_options.h"
+#include "api/library_run.h"
 #include "driver/name_tables.h"
 
 namespace floseq {
@@ -98,15 +98,7 @@ void putOptions(RunState& st, const Options& options) {
   }
   const std::vector<Int> forced = streamsNamed(options.forced_tears, "forced tear");
 
-  st.param(kInitOption) = options.init_option;
-  st.param(kStreamWeight) = options.stream_weight;
-  st.param(kLoopWeight) = options.loop_weight;
-  st.param(kMaxLoop) = options.max_loop;
-  st.param(kSearch) = options.search;
-  st.DIAG = options.diag;
-  st.exactTears = options.exact;
-  st.tearTime = options.exact_seconds;
-  st.tearThreads = std::clamp<std::int64_t>(options.exact_threads, 1, 64);
+  setRunOptions(st, options);
 
   // The user tears: those the stream lines made (weight 0, "$CTL") in file
   // order, then the options' in place of the UTEAR: lines'.

@@ -20,4 +20,16 @@ void sequenceRunState(RunState& st, bool diagNames) {
   writeReport(st);
 }
 
+void setRunOptions(RunState& st, const Options& options) {
+  st.param(kInitOption) = options.init_option;
+  st.param(kStreamWeight) = options.stream_weight;
+  st.param(kLoopWeight) = options.loop_weight;
+  st.param(kMaxLoop) = options.max_loop;
+  st.param(kSearch) = options.search;
+  st.DIAG = options.diag;
+  st.exactTears = options.exact;
+  st.tearTime = options.exact_seconds;
+  st.tearThreads = std::clamp<std::int64_t>(options.exact_threads, 1, 64);
+}
+
 }  // namespace floseq

@@ -32,6 +32,10 @@ inline constexpr Int kLibraryDiagChannel = 10;
 // report when the calling thread's stop cell stopped the engine.
 void sequenceRunState(RunState& st, bool diagNames);
 
+// Sets the PARAM: values, DIAG, exact tears, their budget and threads (held
+// to 1..64) of ST from OPTIONS, as the keyword lines of a file would.
+void setRunOptions(RunState& st, const Options& options);
+
 // The check of a tear set (st.tearCheck) with the names of STREAMNAME(m)
 // and BLOCKNAME(b).
 template <class StreamName, class BlockName>

@@ -1,6 +1,5 @@
 // sequence(): a network handed over as values, sequenced by the command
 // driver's engine call and report at its own size, its channels in memory.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -122,15 +121,7 @@ Result sequenceWith(const std::vector<Stream>& streams, const Options& options,
   st.NBLOCK = NBLOCK;
   st.NSTREAM = NSTREAM;
   st.NUTEAR = static_cast<Int>(utear.size());
-  st.DIAG = options.diag;
-  st.param(kInitOption) = options.init_option;
-  st.param(kStreamWeight) = options.stream_weight;
-  st.param(kLoopWeight) = options.loop_weight;
-  st.param(kMaxLoop) = options.max_loop;
-  st.param(kSearch) = options.search;
-  st.exactTears = options.exact;
-  st.tearTime = options.exact_seconds;
-  st.tearThreads = std::clamp<std::int64_t>(options.exact_threads, 1, 64);
+  setRunOptions(st, options);
   st.caseFold = false;  // names as given
   if (set != nullptr) {
     st.tearSetMode = check ? RunState::TearSet::check : RunState::TearSet::force;

@@ -135,15 +135,12 @@ std::vector<floseq::Stream> streamsOf(const std::vector<StreamTuple>& tuples) {
   return streams;
 }
 
-// sequence() of the streams and options; with CHECK, check_tears() of that
-// set instead, its answer in Result::tear_check.
-floseq::Result sequence(const std::vector<floseq::Stream>& streams,
-                        const std::vector<std::string>& user_tears, std::int64_t init_option,
-                        std::int64_t stream_weight, std::int64_t loop_weight,
-                        std::int64_t max_loop, std::int64_t search, std::int64_t diag,
-                        bool exact, double exact_seconds, std::int64_t exact_threads,
-                        const std::vector<std::string>& forced_tears,
-                        const std::vector<std::string>* check) {
+// The options of a call, as Python's keyword arguments give them.
+floseq::Options optionsOf(const std::vector<std::string>& user_tears, std::int64_t init_option,
+                          std::int64_t stream_weight, std::int64_t loop_weight,
+                          std::int64_t max_loop, std::int64_t search, std::int64_t diag,
+                          bool exact, double exact_seconds, std::int64_t exact_threads,
+                          const std::vector<std::string>& forced_tears) {
   floseq::Options o;
   o.init_option = init_option;
   o.stream_weight = stream_weight;
@@ -156,6 +153,21 @@ floseq::Result sequence(const std::vector<floseq::Stream>& streams,
   o.exact_threads = exact_threads;
   o.user_tears = user_tears;
   o.forced_tears = forced_tears;
+  return o;
+}
+
+// sequence() of the streams and options; with CHECK, check_tears() of that
+// set instead, its answer in Result::tear_check.
+floseq::Result sequence(const std::vector<floseq::Stream>& streams,
+                        const std::vector<std::string>& user_tears, std::int64_t init_option,
+                        std::int64_t stream_weight, std::int64_t loop_weight,
+                        std::int64_t max_loop, std::int64_t search, std::int64_t diag,
+                        bool exact, double exact_seconds, std::int64_t exact_threads,
+                        const std::vector<std::string>& forced_tears,
+                        const std::vector<std::string>* check) {
+  const floseq::Options o =
+      optionsOf(user_tears, init_option, stream_weight, loop_weight, max_loop, search, diag,
+                exact, exact_seconds, exact_threads, forced_tears);
   if (check == nullptr) return watchingSignals([&] { return floseq::sequence(streams, o); });
   return watchingSignals([&] {
     floseq::Result r;
@@ -175,18 +187,9 @@ floseq::Result sequenceFileWith(const std::string& path, const std::vector<std::
                                 std::int64_t search, std::int64_t diag, bool exact,
                                 double exact_seconds, std::int64_t exact_threads,
                                 const std::vector<std::string>& forced_tears) {
-  floseq::Options o;
-  o.init_option = init_option;
-  o.stream_weight = stream_weight;
-  o.loop_weight = loop_weight;
-  o.max_loop = max_loop;
-  o.search = search;
-  o.diag = diag;
-  o.exact = exact;
-  o.exact_seconds = exact_seconds;
-  o.exact_threads = exact_threads;
-  o.user_tears = user_tears;
-  o.forced_tears = forced_tears;
+  const floseq::Options o =
+      optionsOf(user_tears, init_option, stream_weight, loop_weight, max_loop, search, diag,
+                exact, exact_seconds, exact_threads, forced_tears);
   return watchingSignals([&] { return floseq::sequence_file(path, o); });
 }
 
