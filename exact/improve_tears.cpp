@@ -71,6 +71,7 @@ class CutFinder {
     level_.assign(static_cast<std::size_t>(n), -1);
     next_.assign(static_cast<std::size_t>(n), 0);
     flow_.assign(static_cast<std::size_t>(m), 0);
+    visited_.assign(static_cast<std::size_t>(n), 0);
   }
 
   // The lightest set of streams not in TEAR that cuts every path from FROM
@@ -79,8 +80,57 @@ class CutFinder {
   //   POS (in) The places of the blocks in the calculation order that TEAR
   //            leaves: a path from FROM to TO passes only blocks placed
   //            between them.
+  //
+  // Augmenting paths by depth-first search over the blocks placed between
+  // FROM and TO, while the flow stays below LIMIT: most trials fail, and a
+  // path is mostly found without a walk over all those blocks.  When the
+  // flow stays below LIMIT, the cut is taken as cutByLevels takes it, and
+  // is the same (the blocks reached from FROM in what a maximum flow leaves
+  // are the same for every maximum flow).
   Int cut(Int from, Int to, const std::vector<char>& tear, const std::vector<Int>& pos, Int limit,
           std::vector<Int>& cut) {
+    cut.clear();
+    if (pos[from] > pos[to]) return 0;  // no path: nothing to cut
+    if (limit <= 0) return cutByLevels(from, to, tear, pos, limit, cut);
+    Int total = 0;
+    while (total < limit) {
+      const Int f = augment(from, to, limit - total, tear, pos);
+      if (f == 0) break;
+      total += f;
+    }
+    if (total >= limit) {
+      clearFlow();
+      return limit;
+    }
+    pos_ = &pos;
+    last_ = pos[to];
+    ++round_;
+    between(from, tear, true);
+    if (!(mark_[to] == round_ * 4 + 1)) {
+      clearFlow();
+      return 0;  // no path: nothing to cut
+    }
+    between(to, tear, false);
+    used_.clear();
+    for (const Int b : inner_) {
+      for (Int k = outFirst_[b]; k < outFirst_[b + 1]; ++k) {
+        const Int s = out_[k];
+        if (!tear[s] && mark_[g_.dest[s]] == round_ * 4 + 3) used_.push_back(s);
+      }
+    }
+    inside_ = round_ * 4 + 3;
+    levels(from, to, tear);
+    for (const Int s : used_) {
+      if (level_[g_.source[s]] >= 0 && level_[g_.dest[s]] < 0) cut.push_back(s);
+    }
+    clearFlow();
+    return total;
+  }
+
+  // cut by blocking flows over levels (Dinic), over the blocks reached from
+  // FROM and reaching TO: the plain rule that cut is held to.
+  Int cutByLevels(Int from, Int to, const std::vector<char>& tear, const std::vector<Int>& pos,
+                  Int limit, std::vector<Int>& cut) {
     cut.clear();
     if (pos[from] > pos[to]) return 0;  // no path: nothing to cut
     pos_ = &pos;
@@ -92,17 +142,16 @@ class CutFinder {
     if (!(mark_[to] == round_ * 4 + 1)) return 0;  // no path: nothing to cut
     between(to, tear, false);
     used_.clear();
-    for (const Int b : seen_) {
-      if (mark_[b] != round_ * 4 + 3) continue;
+    for (const Int b : inner_) {
       for (Int k = outFirst_[b]; k < outFirst_[b + 1]; ++k) {
         const Int s = out_[k];
-        if (!tear[s] && mark_[g_.dest[s]] == round_ * 4 + 3) used_.push_back(s), flow_[s] = 0;
+        if (!tear[s] && mark_[g_.dest[s]] == round_ * 4 + 3) used_.push_back(s);
       }
     }
     inside_ = round_ * 4 + 3;
     Int total = 0;
     while (total < limit && levels(from, to, tear)) {
-      for (const Int b : seen_) next_[b] = 0;
+      for (const Int b : inner_) next_[b] = 0;
       for (;;) {
         const Int f = push(from, to, limit - total, tear);
         if (f == 0) break;
@@ -110,19 +159,73 @@ class CutFinder {
         if (total >= limit) break;
       }
     }
-    if (total >= limit) return limit;
+    if (total >= limit) {
+      for (const Int s : used_) flow_[s] = 0;
+      return limit;
+    }
     // The cut: streams from the blocks still reached to those not.
     levels(from, to, tear);
     for (const Int s : used_) {
       if (level_[g_.source[s]] >= 0 && level_[g_.dest[s]] < 0) cut.push_back(s);
     }
+    for (const Int s : used_) flow_[s] = 0;
     return total;
   }
 
  private:
+  // One augmenting path from FROM to TO of at most MOST, by depth-first
+  // search over the streams not in TEAR that end at blocks placed no later
+  // than TO (forward, with room left) or carry flow (backward); returns
+  // the flow pushed, 0 when no path is left.
+  Int augment(Int from, Int to, Int most, const std::vector<char>& tear,
+              const std::vector<Int>& pos) {
+    ++visit_;
+    const Int last = pos[to];
+    path_.clear();
+    Int v = from;
+    visited_[v] = visit_, next_[v] = 0;
+    for (;;) {
+      if (v == to) {
+        Int f = most;
+        for (const auto& [s, fwd] : path_) f = std::min(f, residual(s, fwd));
+        for (const auto& [s, fwd] : path_) flow_[s] += fwd ? f : -f, flowed_.push_back(s);
+        return f;
+      }
+      bool moved = false;
+      const Int outs = outFirst_[v + 1] - outFirst_[v], ins = inFirst_[v + 1] - inFirst_[v];
+      while (next_[v] < outs + ins) {
+        const bool fwd = next_[v] < outs;
+        const Int s = fwd ? out_[outFirst_[v] + next_[v]] : in_[inFirst_[v] + next_[v] - outs];
+        const Int w = fwd ? g_.dest[s] : g_.source[s];
+        if (!tear[s] && visited_[w] != visit_ && residual(s, fwd) > 0 &&
+            (!fwd || pos[w] <= last)) {
+          visited_[w] = visit_, next_[w] = 0;
+          path_.push_back({s, fwd});
+          v = w;
+          moved = true;
+          break;
+        }
+        ++next_[v];
+      }
+      if (moved) continue;
+      if (path_.empty()) return 0;
+      const auto [s, fwd] = path_.back();
+      path_.pop_back();
+      v = fwd ? g_.source[s] : g_.dest[s];
+      ++next_[v];
+    }
+  }
+
+  // Sets the flow of the streams augment changed back to 0.
+  void clearFlow() {
+    for (const Int s : flowed_) flow_[s] = 0;
+    flowed_.clear();
+  }
+
   // Marks the blocks reached from B forward (FORWARD) or reaching it.
   void between(Int b, const std::vector<char>& tear, bool forward) {
     if (forward) seen_.clear();
+    if (!forward) inner_.clear();
     auto visit = [&](Int w) {
       if (forward) {
         if (mark_[w] == round_ * 4 + 1 || (*pos_)[w] > last_) return;
@@ -132,6 +235,7 @@ class CutFinder {
       } else {
         if (mark_[w] != round_ * 4 + 1) return;  // only those reached forward
         mark_[w] = round_ * 4 + 3;
+        inner_.push_back(w);
         stack_.push_back(w);
       }
     };
@@ -158,7 +262,9 @@ class CutFinder {
   }
 
   bool levels(Int from, Int to, const std::vector<char>& tear) {
-    for (const Int b : seen_) level_[b] = -1;
+    // Only the blocks between are ever read (both ends of a usable stream
+    // lie between).
+    for (const Int b : inner_) level_[b] = -1;
     queue_.assign(1, from);
     level_[from] = 0;
     for (std::size_t h = 0; h < queue_.size(); ++h) {
@@ -216,12 +322,87 @@ class CutFinder {
 
   const TearGraph& g_;
   std::vector<Int> outFirst_, out_, inFirst_, in_, mark_, level_, next_, flow_;
-  std::vector<Int> seen_, stack_, queue_, used_;
+  std::vector<Int> seen_, inner_, stack_, queue_, used_;  // INNER_: the blocks between
+  std::vector<Int> visited_, flowed_;  // augment's marks, the streams it changed
+  Int visit_ = 0;
   std::vector<std::pair<Int, bool>> path_;
   Int round_ = 0, inside_ = 0;
   const std::vector<Int>* pos_ = nullptr;  // places of the blocks (cut)
   Int last_ = 0;                           // place of the end of the cut
 };
+
+// The streams at every block, both ways (streams from a block to itself
+// included).
+struct NearStreams {
+  explicit NearStreams(const TearGraph& g) {
+    const Int n = g.blocks, m = g.streams();
+    first.assign(static_cast<std::size_t>(n + 1), 0);
+    for (Int s = 0; s < m; ++s) ++first[g.source[s] + 1], ++first[g.dest[s] + 1];
+    for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
+    streams.resize(static_cast<std::size_t>(first[n]));
+    std::vector<Int> fill(first.begin(), first.end() - 1);
+    for (Int s = 0; s < m; ++s) streams[fill[g.source[s]]++] = s, streams[fill[g.dest[s]]++] = s;
+  }
+  std::vector<Int> first, streams;  // FIRST has blocks+1 entries
+};
+
+// Exchanges as improveWith makes them, but only of the torn streams at the
+// blocks within two streams of SEEDS (blocks, in; emptied), heaviest first;
+// the ends of the streams each exchange changes seed the next round (20
+// rounds at most), until a round exchanges nothing or DEADLINE passes.
+// TEAR (a tear set of G; in and out) stays a tear set.  Returns the weight
+// gained.
+Int improveNear(const TearGraph& g, CutFinder& finder, const NearStreams& near,
+                std::vector<char>& tear, std::vector<Int>& seeds, Deadline deadline) {
+  std::vector<Int> cut, order, pos, candidates, ring, next;
+  std::vector<char> seen(static_cast<std::size_t>(g.blocks), 0);
+  std::vector<Int> marked;
+  Int gained = 0;
+  if (!calculationOrder(g, tear, order, pos)) return 0;
+  for (int round = 0; round < 20 && !seeds.empty(); ++round) {
+    // The blocks within two streams of the seeds.
+    for (const Int b : marked) seen[b] = 0;
+    marked.clear(), ring.clear();
+    for (const Int b : seeds) {
+      if (!seen[b]) seen[b] = 1, marked.push_back(b), ring.push_back(b);
+    }
+    seeds.clear();
+    for (int step = 0; step < 2; ++step) {
+      next.clear();
+      for (const Int b : ring) {
+        for (Int k = near.first[b]; k < near.first[b + 1]; ++k) {
+          const Int s = near.streams[k];
+          const Int other = g.source[s] == b ? g.dest[s] : g.source[s];
+          if (!seen[other]) seen[other] = 1, marked.push_back(other), next.push_back(other);
+        }
+      }
+      ring.swap(next);
+    }
+    candidates.clear();
+    for (const Int b : marked) {
+      for (Int k = near.first[b]; k < near.first[b + 1]; ++k) {
+        const Int s = near.streams[k];
+        if (tear[s] && g.source[s] != g.dest[s] && g.weight[s] > 0) candidates.push_back(s);
+      }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](Int a, Int b) { return g.weight[a] > g.weight[b]; });
+    for (const Int s : candidates) {
+      if (timeUp(deadline)) return gained;
+      if (!tear[s]) continue;
+      const Int w = finder.cut(g.dest[s], g.source[s], tear, pos, g.weight[s], cut);
+      if (w >= g.weight[s]) continue;
+      tear[s] = 0;
+      seeds.push_back(g.source[s]), seeds.push_back(g.dest[s]);
+      for (const Int c : cut) tear[c] = 1, seeds.push_back(g.source[c]), seeds.push_back(g.dest[c]);
+      calculationOrder(g, tear, order, pos);
+      gained += g.weight[s] - w;
+    }
+  }
+  return gained;
+}
 
 // improveTears with FINDER, made for G.
 Int improveWith(const TearGraph& g, CutFinder& finder, std::vector<char>& tear, Deadline deadline);
@@ -317,6 +498,7 @@ Int improveTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline)
 Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
                  std::uint64_t seed) {
   CutFinder finder(g);
+  const NearStreams near(g);
   std::mt19937_64 rng(seed);
   const auto weightOf = [&](const std::vector<char>& t) {
     Int w = 0;
@@ -327,7 +509,7 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
   for (Int s = 0; s < g.streams(); ++s) total += g.weight[s];
   const Int start = weightOf(tear);
   Int best = start;
-  std::vector<Int> cut, torn, order, pos;
+  std::vector<Int> cut, torn, order, pos, touched;
   // It gives up after four trials in a row per torn stream (and 20 at
   // least) without a lighter set.
   std::size_t idle = 0;
@@ -338,28 +520,42 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
       if (trial[s] && g.source[s] != g.dest[s]) torn.push_back(s);
     }
     if (torn.empty() || idle >= std::max<std::size_t>(20, 4 * torn.size())) break;
-    const int kicks = 1 + static_cast<int>(rng() % 3);
-    for (int k = 0; k < kicks; ++k) {
+    // Up to a quarter of the torn streams (three at least) are exchanged.
+    const std::size_t most = std::max<std::size_t>(3, torn.size() / 4);
+    const std::size_t kicks = 1 + static_cast<std::size_t>(rng() % most);
+    touched.clear();
+    for (std::size_t k = 0; k < kicks; ++k) {
       const Int s = torn[rng() % torn.size()];
       if (!trial[s]) continue;
       calculationOrder(g, trial, order, pos);
       finder.cut(g.dest[s], g.source[s], trial, pos, total + 1, cut);
       trial[s] = 0;
-      for (const Int c : cut) trial[c] = 1;
+      touched.push_back(g.source[s]), touched.push_back(g.dest[s]);
+      for (const Int c : cut) trial[c] = 1, touched.push_back(g.source[c]), touched.push_back(g.dest[c]);
     }
-    improveWith(g, finder, trial, deadline);
-    const Int w = weightOf(trial);
+    improveNear(g, finder, near, trial, touched, deadline);
+    {
+      std::vector<char> moved(trial);
+      if (moveBlocks(g, moved, deadline) > 0 && weightOf(moved) < weightOf(trial)) {
+        trial = std::move(moved);
+      }
+    }
+    Int w = weightOf(trial);
+    if (w < best) {
+      // A new best: exchanges over all torn streams and block moves may
+      // take it further.
+      improveWith(g, finder, trial, deadline);
+      for (;;) {
+        std::vector<char> moved(trial);
+        if (moveBlocks(g, moved, deadline) <= 0) break;
+        trial = std::move(moved);
+        improveWith(g, finder, trial, deadline);
+      }
+      w = weightOf(trial);
+    }
     idle = w < best ? 0 : idle + 1;
     if (w <= best) {
-      if (w < best) {
-        // A new best: block moves may take it further.
-        std::vector<char> moved(trial);
-        if (moveBlocks(g, moved, deadline) > 0) {
-          improveWith(g, finder, moved, deadline);
-          if (weightOf(moved) < w) trial = std::move(moved);
-        }
-      }
-      best = weightOf(trial);
+      best = w;
       tear = std::move(trial);
     }
   }

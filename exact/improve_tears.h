@@ -22,12 +22,14 @@ Int improveTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadl
 
 // Looks for a lighter tear set than TEAR (a tear set of GRAPH, improved by
 // improveTears) until DEADLINE: again and again, from the lightest set so
-// far, one to three torn streams drawn at random (by SEED) are exchanged
-// for the cut that replaces them, whatever it weighs, and the result is
-// improved by exchanges (a new lightest one by block moves too); a result
+// far, torn streams drawn at random (by SEED; up to a quarter of them,
+// three at least) are exchanged for the cut that replaces them, whatever it
+// weighs; the result is improved by exchanges of the torn streams near the
+// streams so changed and by block moves (a new lightest one by exchanges of
+// all torn streams and block moves, as improveTears makes them); a result
 // no heavier is kept.  It gives up after four trials in a row per torn
-// stream (20 at least) without a lighter set.  TEAR ends as the lightest set
-// found.  Returns the weight gained.
+// stream (20 at least) without a lighter set.  TEAR ends as the lightest
+// set found.  Returns the weight gained.
 Int exploreTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
                  std::uint64_t seed);
 
