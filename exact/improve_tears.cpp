@@ -53,6 +53,9 @@ bool calculationOrder(const TearGraph& g, const std::vector<char>& tear, std::ve
   return true;
 }
 
+// Walks of exploreTears at most.
+constexpr int kExchangeWalks = 8;
+
 // The streams at every block, both ways (streams from a block to itself
 // included).
 struct NearStreams {
@@ -232,19 +235,32 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
   const Int start = weightOf(tear);
   Int best = start;
   std::vector<Int> cut, torn, order, pos, touched;
-  // It gives up after four trials in a row per torn stream (and 20 at
-  // least) without a lighter set.
+  // A walk gives up after four trials in a row per torn stream (and 20 at
+  // least) without a lighter set; the next starts from the lightest set
+  // with half its torn streams exchanged.
+  std::vector<char> current(tear);
+  Int currentWeight = start;
   std::size_t idle = 0;
+  int walks = 1;
+  bool restart = false;
   while (!timeUp(deadline)) {
-    std::vector<char> trial(tear);
     torn.clear();
     for (Int s = 0; s < g.streams(); ++s) {
-      if (trial[s] && g.source[s] != g.dest[s]) torn.push_back(s);
+      if (current[s] && g.source[s] != g.dest[s]) torn.push_back(s);
     }
-    if (torn.empty() || idle >= std::max<std::size_t>(20, 4 * torn.size())) break;
-    // Up to a quarter of the torn streams (three at least) are exchanged.
+    if (torn.empty()) break;
+    if (idle >= std::max<std::size_t>(20, 4 * torn.size())) {
+      if (walks == kExchangeWalks) break;
+      ++walks, idle = 0, restart = true;
+      current = tear, currentWeight = best;
+      continue;
+    }
+    std::vector<char> trial(current);
+    // Up to a quarter of the torn streams (three at least) are exchanged,
+    // half of them to start a walk.
     const std::size_t most = std::max<std::size_t>(3, torn.size() / 4);
-    const std::size_t kicks = 1 + static_cast<std::size_t>(rng() % most);
+    const std::size_t kicks =
+        restart ? std::max<std::size_t>(1, torn.size() / 2) : 1 + static_cast<std::size_t>(rng() % most);
     touched.clear();
     for (std::size_t k = 0; k < kicks; ++k) {
       const Int s = torn[rng() % torn.size()];
@@ -275,11 +291,10 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
       }
       w = weightOf(trial);
     }
-    idle = w < best ? 0 : idle + 1;
-    if (w <= best) {
-      best = w;
-      tear = std::move(trial);
-    }
+    if (w < best) best = w, tear = trial;
+    idle = w < currentWeight ? 0 : idle + 1;
+    if (w <= currentWeight || restart) current = std::move(trial), currentWeight = w;
+    restart = false;
   }
   return start - best;
 }

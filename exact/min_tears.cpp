@@ -460,7 +460,7 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
   if (bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     std::vector<char> tear(best);
-    exploreTears(g, tear, now + (deadline - now) / 2, static_cast<std::uint64_t>(piece));
+    exploreTears(g, tear, now + (deadline - now) * 3 / 4, static_cast<std::uint64_t>(piece));
     if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
     note("SWAP", 0);
   }
