@@ -455,8 +455,8 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     }
   }
 
-  // A search for lighter sets by exchanges from the best so far, over half
-  // the time left at most, when the bounds leave a gap.
+  // A search for lighter sets by exchanges from the best so far, over three
+  // quarters of the time left at most, when the bounds leave a gap.
   if (bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     std::vector<char> tear(best);
