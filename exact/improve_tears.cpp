@@ -242,6 +242,7 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
   Int currentWeight = start;
   std::size_t idle = 0;
   int walks = 1;
+  std::size_t trials = 0;
   bool restart = false;
   while (!timeUp(deadline)) {
     torn.clear();
@@ -256,11 +257,12 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
       continue;
     }
     std::vector<char> trial(current);
-    // Up to a quarter of the torn streams (three at least) are exchanged,
-    // half of them to start a walk.
-    const std::size_t most = std::max<std::size_t>(3, torn.size() / 4);
-    const std::size_t kicks =
-        restart ? std::max<std::size_t>(1, torn.size() / 2) : 1 + static_cast<std::size_t>(rng() % most);
+    // One to three torn streams are exchanged in every other trial, up to a
+    // quarter of them (three at least) in the others, and half of them to
+    // start a walk.
+    const std::size_t most = ++trials % 2 ? 3 : std::max<std::size_t>(3, torn.size() / 4);
+    const std::size_t kicks = restart ? std::max<std::size_t>(1, torn.size() / 2)
+                                      : 1 + static_cast<std::size_t>(rng() % most);
     touched.clear();
     for (std::size_t k = 0; k < kicks; ++k) {
       const Int s = torn[rng() % torn.size()];
@@ -269,7 +271,10 @@ Int exploreTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
       finder.cut(g.dest[s], g.source[s], trial, pos, total + 1, cut);
       trial[s] = 0;
       touched.push_back(g.source[s]), touched.push_back(g.dest[s]);
-      for (const Int c : cut) trial[c] = 1, touched.push_back(g.source[c]), touched.push_back(g.dest[c]);
+      for (const Int c : cut) {
+        trial[c] = 1;
+        touched.push_back(g.source[c]), touched.push_back(g.dest[c]);
+      }
     }
     improveNear(g, finder, near, trial, touched, deadline);
     {
