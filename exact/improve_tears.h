@@ -21,13 +21,17 @@ namespace floseq {
 Int improveTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline);
 
 // Looks for a lighter tear set than TEAR (a tear set of GRAPH, improved by
-// improveTears) until DEADLINE: again and again, from the lightest set so
-// far, one to three torn streams drawn at random (by SEED) are exchanged
-// for the cut that replaces them, whatever it weighs, and the result is
-// improved by exchanges (a new lightest one by block moves too); a result
-// no heavier is kept.  It gives up after four trials in a row per torn
-// stream (20 at least) without a lighter set.  TEAR ends as the lightest set
-// found.  Returns the weight gained.
+// improveTears) until DEADLINE, in walks: again and again, torn streams of
+// the walk's set drawn at random (by SEED; one to three in every other
+// trial, up to a quarter of them, three at least, in the others) are
+// exchanged for the cut that replaces them, whatever it weighs; the result
+// is improved by exchanges of the torn streams near the streams so changed
+// and by block moves (a new lightest one by exchanges of all torn streams
+// and block moves, as improveTears makes them), and kept when no heavier
+// than the walk's set.  A walk gives up after four trials in a row per torn
+// stream (20 at least) without a lighter set; the next starts from the
+// lightest set found with half its torn streams exchanged, eight walks at
+// most.  TEAR ends as the lightest set found.  Returns the weight gained.
 Int exploreTears(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
                  std::uint64_t seed);
 

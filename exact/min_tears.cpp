@@ -455,12 +455,12 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     }
   }
 
-  // A search for lighter sets by exchanges from the best so far, over half
-  // the time left at most, when the bounds leave a gap.
+  // A search for lighter sets by exchanges from the best so far, over three
+  // quarters of the time left at most, when the bounds leave a gap.
   if (bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     std::vector<char> tear(best);
-    exploreTears(g, tear, now + (deadline - now) / 2, static_cast<std::uint64_t>(piece));
+    exploreTears(g, tear, now + (deadline - now) * 3 / 4, static_cast<std::uint64_t>(piece));
     if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
     note("SWAP", 0);
   }

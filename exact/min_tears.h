@@ -94,8 +94,9 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   packing of loops are made (milliseconds): INCUMBENT
 //                   stays, with their bound.  The linear bound takes at
 //                   most half the time left, the search by exchanges
-//                   half of what is left then, and each solve of the 0/1
-//                   program half of the rest (2 s at least).
+//                   three quarters of what is left then (it finds more
+//                   than the solver on large pieces), and each solve of
+//                   the 0/1 program half of the rest (2 s at least).
 //
 // When the calling thread's stop cell says stop (core/stop.h; asked between
 // the steps of the packing, before every round, in the linear bound and the
