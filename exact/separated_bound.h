@@ -18,10 +18,11 @@ namespace floseq {
 // loop is shorter than 1.  It stops when no such loop is left, when the
 // bound reaches UPPER, when two rounds in a row gain less than a ten
 // thousandth of the value, when the pool holds 40 loops per stream, or at
-// DEADLINE.  When the model has at least as many rows as columns and half
-// of them or more have slack (a row price of 0 and x(L) > 1), it is made
-// again of the other rows and the new loops: a loop so dropped stays in
-// POOL and becomes a row again when it is separated once more.
+// DEADLINE.  When the relaxation (exact/covering_solver.h) has at least as
+// many rows as columns and half of them or more have slack (a row price of
+// 0 and x(L) > 1), it is made again of the other rows and the new loops: a
+// loop so dropped stays in POOL and becomes a row again when it is
+// separated once more.
 //
 //   GRAPH    (in)     The range; streams from a block to itself are left
 //                     out (every tear set holds them).
