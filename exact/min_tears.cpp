@@ -519,9 +519,12 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     const double* x = solve.values.empty() ? nullptr : solve.values.data();
     Int poolBound = wholeBound(solve.bound);
     if (finished && x != nullptr) poolBound = std::max(poolBound, wholeBound(solve.objective));
+    // The program always has a solution (the start): a solve that gives
+    // none was cut short by its time before it took the start in (even when
+    // it says it ended), and its bound counts only below the start's weight.
+    if (x == nullptr && forced + poolBound >= upper) poolBound = 0;
     bound = std::max(bound, forced + poolBound);
     if (x == nullptr) {
-      if (solve.ended) proof.failure = "the solver found no solution";
       note("MIP", 0);
       break;
     }
