@@ -7,8 +7,10 @@
 // generation: a 0/1 program with one column per stream (its weight as cost)
 // and one row per loop in a pool (every loop must lose a stream), seeded
 // with a short loop through every stream and grown with the loops that each
-// solution of the program leaves, until a solution leaves none.  The
-// program and its linear relaxation are solved by the solver behind
+// solution of the program leaves, until a solution leaves none (the loops
+// that the linear bound leaves with slack stay out of the program until a
+// solution leaves one of them).  The program and its linear relaxation are
+// solved by the solver behind
 // exact/covering_solver.h; the caller's tear set (the tear search's) is its
 // first incumbent.
 //

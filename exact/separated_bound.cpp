@@ -113,7 +113,8 @@ class Separator {
 
 Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadline, Int piece,
                    Deadline start, std::vector<ProofRound>& trace, std::string& failure,
-                   std::vector<double>& x) {
+                   std::vector<double>& x, std::vector<char>* slackLoops) {
+  if (slackLoops != nullptr) slackLoops->clear();
   const Int m = g.streams();
   x.assign(static_cast<std::size_t>(m), 0.0);
   const StreamColumns columns = streamColumns(g);
@@ -201,6 +202,28 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     for (int c = 0; c < ncol; ++c) x[streamOf[c]] = std::min(1.0, std::max(0.0, col[c]));
     const Int added = separator.separate(x, 1e-3, deadline, pool, pending, mark);
     note(added);
+    std::vector<Int> tight;
+    for (int r = 0; r < nrow; ++r) {
+      double activity = 0;
+      for (const Int s : pool.loops()[rowLoop[r]]) activity += x[s];
+      if (y[r] > 0 || activity <= 1 + 1e-6) tight.push_back(rowLoop[r]);
+    }
+    if (slackLoops != nullptr) {
+      // Slack: the rows with slack and a price of 0, and the loops of no
+      // row that X covers with slack.
+      const std::vector<Loop>& all = pool.loops();
+      slackLoops->assign(all.size(), 0);
+      std::vector<char> isRow(all.size(), 0);
+      for (const Int r : rowLoop) isRow[r] = 1;
+      for (const Int r : rowLoop) (*slackLoops)[r] = 1;
+      for (const Int r : tight) (*slackLoops)[r] = 0;
+      for (std::size_t r = 0; r < all.size(); ++r) {
+        if (isRow[r]) continue;
+        double activity = 0;
+        for (const Int s : all[r]) activity += x[s];
+        (*slackLoops)[r] = activity > 1 + 1e-6;
+      }
+    }
     if (pending.empty()) break;
     const double v = static_cast<double>(value);
     smallGains = lastValue >= 0 && v - lastValue < 1e-4 * v ? smallGains + 1 : 0;
@@ -209,12 +232,6 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     if (static_cast<Int>(pool.loops().size()) > 40 * static_cast<Int>(ncol)) break;
     // When most rows have slack, the relaxation is made again of the tight
     // ones: the solves stay small.
-    std::vector<Int> tight;
-    for (int r = 0; r < nrow; ++r) {
-      double activity = 0;
-      for (const Int s : pool.loops()[rowLoop[r]]) activity += x[s];
-      if (y[r] > 0 || activity <= 1 + 1e-6) tight.push_back(rowLoop[r]);
-    }
     if (nrow >= ncol && 2 * static_cast<int>(tight.size()) <= nrow) {
       lp = coveringRelaxation(cost, failure);
       if (lp == nullptr) break;

@@ -39,6 +39,11 @@ namespace floseq {
 //   VALUES   (out)    Per stream of GRAPH: its value in the last solution
 //                     (0 for streams from a block to itself, all 0 when
 //                     nothing was solved).
+//   SLACKLOOPS (out)  nullptr, or per loop of POOL in its order (perhaps
+//                     fewer entries than POOL has loops; the rest count 0):
+//                     1 when the loop had slack under VALUES (no row of the
+//                     last relaxation solved, or one with slack and a row
+//                     price of 0) and was not separated after it.
 //
 // Returns the best lower bound proven on the weight of the tear sets of the
 // streams joining two blocks: from the solver's row prices y >= 0 (any
@@ -47,6 +52,6 @@ namespace floseq {
 // a whole number with room for rounding; 0 when nothing was proven.
 Int separatedBound(const TearGraph& graph, LoopPool& pool, Int upper, Deadline deadline, Int piece,
                    Deadline start, std::vector<ProofRound>& trace, std::string& failure,
-                   std::vector<double>& values);
+                   std::vector<double>& values, std::vector<char>* slackLoops = nullptr);
 
 }  // namespace floseq
