@@ -95,8 +95,9 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   it has passed on entry, only the reductions and the
 //                   packing of loops are made (milliseconds): INCUMBENT
 //                   stays, with their bound.  The linear bound takes at
-//                   most half the time left, the search by exchanges
-//                   three quarters of what is left then (it finds more
+//                   most half the time left, the sets rounded from it a
+//                   quarter of what is left then, the search by exchanges
+//                   three quarters of what is left after (it finds more
 //                   than the solver on large pieces), and each solve of
 //                   the 0/1 program half of the rest (2 s at least).
 //
