@@ -455,14 +455,10 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
                                       proof.failure, x, &slackLoops);
     bound = std::max(bound, forced + linear);
     // Tear sets rounded from the relaxation's values: the streams of value
-    // CUT and more, completed by a packing of the loops they leave (which
-    // cut gives the lightest set differs from range to range), until one
-    // meets the bound or a quarter of the time left is spent.
+    // CUT and more, completed by a packing of the loops they leave.
     if (bound < upper) {
-      const Deadline now = Clock::now();
-      const Deadline quarter = now + (deadline - now) / 4;
-      for (const double cut : {0.5, 0.3, 0.4, 0.2, 0.6, 0.7, 0.8, 0.9}) {
-        if (bound >= upper || Clock::now() >= quarter) break;
+      for (const double cut : {0.5, 0.3}) {
+        if (Clock::now() >= deadline) break;
         std::vector<char> some(static_cast<std::size_t>(m), 0);
         for (Int s = 0; s < m; ++s) some[s] = x[s] >= cut;
         std::vector<char> rounded = completeTears(g, l, some, walker, pool);
