@@ -1,7 +1,7 @@
 // The loops that the covering program of exact tears is built on.
 #pragma once
 
-#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,20 +16,14 @@ class LoopPool {
  public:
   // Adds LOOP unless the pool holds it; returns whether it was added.
   bool add(Loop loop) {
-    const bool added = place(std::move(loop)).second;
-    return added;
-  }
-  // Adds LOOP unless the pool holds it; returns its place in loops() and
-  // whether it was added.
-  std::pair<Int, bool> place(Loop loop) {
-    const auto [it, added] = seen_.try_emplace(std::move(loop), static_cast<Int>(loops_.size()));
-    if (added) loops_.push_back(it->first);
-    return {it->second, added};
+    if (!seen_.insert(loop).second) return false;
+    loops_.push_back(std::move(loop));
+    return true;
   }
   const std::vector<Loop>& loops() const { return loops_; }
 
  private:
-  std::map<Loop, Int> seen_;  // per loop: its place in LOOPS_
+  std::set<Loop> seen_;
   std::vector<Loop> loops_;
 };
 

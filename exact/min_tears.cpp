@@ -443,16 +443,13 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
   };
   note("PACK", static_cast<Int>(pool.loops().size()));
 
-  // Per loop of the pool (the rest count 0): 1 when the linear bound left
-  // it with slack; the 0/1 program leaves it out.
-  std::vector<char> slackLoops;
   // The linear bound, its loops separated, over half the time left at most.
   if (settings.linear && bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     const Deadline half = now + (deadline - now) / 2;
     std::vector<double> x;
     const Int linear = separatedBound(g, pool, upper - forced, half, piece, began, proof.trace,
-                                      proof.failure, x, &slackLoops);
+                                      proof.failure, x);
     bound = std::max(bound, forced + linear);
     // Tear sets rounded from the relaxation's values: the streams of value
     // CUT and more, completed by a packing of the loops they leave.
@@ -491,9 +488,8 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     CoveringProgram program;
     program.rowStart.reserve(loops.size() + 1);
     program.rowStart.push_back(0);
-    for (std::size_t r = 0; r < loops.size(); ++r) {
-      if (r < slackLoops.size() && slackLoops[r]) continue;
-      for (const Int s : loops[r]) program.rowColumns.push_back(static_cast<int>(colOf[s]));
+    for (const Loop& loop : loops) {
+      for (const Int s : loop) program.rowColumns.push_back(static_cast<int>(colOf[s]));
       program.rowStart.push_back(static_cast<int>(program.rowColumns.size()));
     }
     program.cost.resize(ncol);
@@ -542,17 +538,9 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
       if (finished) break;
       continue;
     }
-    // Grow the pool with the loops the solution leaves (a loop left out of
-    // the program comes back when the solution leaves it); a tear set built
-    // on it may beat the incumbent.
-    Int back = 0;
-    for (std::size_t r = 0; r < slackLoops.size(); ++r) {
-      if (!slackLoops[r]) continue;
-      const Loop& loop = pool.loops()[r];
-      if (std::none_of(loop.begin(), loop.end(), [&](Int s) { return tear[s] != 0; }))
-        slackLoops[r] = 0, ++back;
-    }
-    if (addShortLoops(g, l, tear, walker, pool) == 0 && back == 0) {
+    // Grow the pool with the loops the solution leaves; a tear set built on
+    // it may beat the incumbent.
+    if (addShortLoops(g, l, tear, walker, pool) == 0) {
       proof.failure = "no new loop was found";
       break;
     }

@@ -7,10 +7,8 @@
 // generation: a 0/1 program with one column per stream (its weight as cost)
 // and one row per loop in a pool (every loop must lose a stream), seeded
 // with a short loop through every stream and grown with the loops that each
-// solution of the program leaves, until a solution leaves none (the loops
-// that the linear bound leaves with slack stay out of the program until a
-// solution leaves one of them).  The program and its linear relaxation are
-// solved by the solver behind
+// solution of the program leaves, until a solution leaves none.  The
+// program and its linear relaxation are solved by the solver behind
 // exact/covering_solver.h; the caller's tear set (the tear search's) is its
 // first incumbent.
 //
@@ -95,9 +93,8 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   it has passed on entry, only the reductions and the
 //                   packing of loops are made (milliseconds): INCUMBENT
 //                   stays, with their bound.  The linear bound takes at
-//                   most half the time left, the sets rounded from it a
-//                   quarter of what is left then, the search by exchanges
-//                   three quarters of what is left after (it finds more
+//                   most half the time left, the search by exchanges
+//                   three quarters of what is left then (it finds more
 //                   than the solver on large pieces), and each solve of
 //                   the 0/1 program half of the rest (2 s at least).
 //

@@ -52,16 +52,12 @@ class Separator {
     stamp_.assign(static_cast<std::size_t>(n), 0);
   }
 
-  // Finds, for every block v and each in-stream s = (u, v), the shortest
-  // loop v .. u -> v under X when it is shorter than 1 - SLACK, the blocks
-  // taken in turn until DEADLINE: each is added to POOL unless it holds it,
-  // and its place in POOL appended to FOUND unless FOUND has it (MARK: per
-  // place in POOL, FOUND's stamp; grown as POOL grows).  Returns the number
-  // of loops added to POOL.
-  Int separate(const std::vector<double>& x, double slack, Deadline deadline, LoopPool& pool,
-               std::vector<Int>& found, std::vector<Int>& mark) {
+  // Adds to POOL, for every block v and each in-stream s = (u, v), the
+  // shortest loop v .. u -> v under X when it is shorter than 1 - SLACK,
+  // the blocks taken in turn until DEADLINE.  Returns the number of loops
+  // added.
+  Int separate(const std::vector<double>& x, double slack, Deadline deadline, LoopPool& pool) {
     Int added = 0;
-    ++round_;
     const double cut = 1.0 - slack;
     using Item = std::pair<double, Int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;
@@ -92,10 +88,7 @@ class Separator {
         Loop loop{s};
         for (Int b = u; b != v; b = g_.source[via_[b]]) loop.push_back(via_[b]);
         std::sort(loop.begin(), loop.end());
-        const auto [place, isNew] = pool.place(std::move(loop));
-        if (isNew) ++added;
-        if (static_cast<Int>(mark.size()) <= place) mark.resize(static_cast<std::size_t>(place) + 1, 0);
-        if (mark[place] != round_) mark[place] = round_, found.push_back(place);
+        if (pool.add(std::move(loop))) ++added;
       }
     }
     return added;
@@ -106,15 +99,13 @@ class Separator {
   std::vector<Int> outFirst_, out_, inFirst_, in_, via_, stamp_;
   std::vector<double> dist_;
   Int now_ = 0;
-  Int round_ = 0;
 };
 
 }  // namespace
 
 Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadline, Int piece,
                    Deadline start, std::vector<ProofRound>& trace, std::string& failure,
-                   std::vector<double>& x, std::vector<char>* slackLoops) {
-  if (slackLoops != nullptr) slackLoops->clear();
+                   std::vector<double>& x) {
   const Int m = g.streams();
   x.assign(static_cast<std::size_t>(m), 0.0);
   const StreamColumns columns = streamColumns(g);
@@ -124,62 +115,48 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
   if (ncol == 0) return 0;
   std::vector<double> cost(ncol);
   for (int c = 0; c < ncol; ++c) cost[c] = static_cast<double>(g.weight[streamOf[c]]);
-  // The relaxation holds the loops of ROWLOOP (places in POOL) as rows; a
-  // loop whose row has slack is dropped when the relaxation is made again,
-  // and comes back if it is separated once more.
-  std::unique_ptr<CoveringRelaxation> lp = coveringRelaxation(cost, failure);
+  const std::unique_ptr<CoveringRelaxation> lp = coveringRelaxation(cost, failure);
   if (lp == nullptr) return 0;
-  std::vector<Int> rowLoop;
-  const auto addRows = [&](const std::vector<Int>& places) {
-    if (places.empty()) return;
-    const std::vector<Loop>& loops = pool.loops();
-    std::vector<int> rowStart{0};
-    std::vector<int> cols;
-    for (const Int r : places) {
-      for (const Int s : loops[r]) {
-        if (colOf[s] >= 0) cols.push_back(static_cast<int>(colOf[s]));
-      }
-      rowStart.push_back(static_cast<int>(cols.size()));
-      rowLoop.push_back(r);
-    }
-    lp->addRows(static_cast<int>(places.size()), rowStart.data(), cols.data());
-  };
-  std::vector<Int> pending(pool.loops().size());  // places of loops to become rows
-  for (std::size_t r = 0; r < pending.size(); ++r) pending[r] = static_cast<Int>(r);
-  std::vector<Int> mark;
   Separator separator(g);
+  std::size_t inModel = 0;  // loops of the pool already rows of the model
   Int best = 0;
   double lastValue = -1;
   int smallGains = 0;
   const auto secondsSince = [](Deadline t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
   };
-  const auto note = [&](Int added) {
-    const Int loops = static_cast<Int>(pool.loops().size());
-    trace.push_back({"LP", piece, added, loops, best, upper, secondsSince(start)});
-    noteProofRound(piece, loops, std::min(best, upper), upper);
-  };
   for (;;) {
-    addRows(pending);
-    pending.clear();
+    // The pool's new loops become rows.
+    const std::vector<Loop>& loops = pool.loops();
+    if (inModel < loops.size()) {
+      std::vector<int> rowStart{0};
+      std::vector<int> cols;
+      for (std::size_t r = inModel; r < loops.size(); ++r) {
+        for (const Int s : loops[r]) {
+          if (colOf[s] >= 0) cols.push_back(static_cast<int>(colOf[s]));
+        }
+        rowStart.push_back(static_cast<int>(cols.size()));
+      }
+      lp->addRows(static_cast<int>(loops.size() - inModel), rowStart.data(), cols.data());
+      inModel = loops.size();
+    }
     const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
     if (left <= 0 || stopRequested()) break;
     const int status = lp->solve(left);
     // The bound of the row prices, whatever the status.
     const double* y = lp->rowPrices();
     const int nrow = lp->rows();
-    if (y == nullptr || nrow != static_cast<int>(rowLoop.size())) {
+    if (y == nullptr || nrow != static_cast<int>(inModel)) {
       failure = "the linear solver gave no prices";
       break;
     }
-    const std::vector<Loop>& loops = pool.loops();
     std::vector<long double> covered(static_cast<std::size_t>(ncol), 0.0L);
     long double value = 0;
     for (int r = 0; r < nrow; ++r) {
       const long double yr = y[r] > 0 ? y[r] : 0.0;
       if (yr == 0) continue;
       value += yr;
-      for (const Int s : loops[rowLoop[r]]) {
+      for (const Int s : loops[r]) {
         if (colOf[s] >= 0) covered[colOf[s]] += yr;
       }
     }
@@ -189,56 +166,31 @@ Int separatedBound(const TearGraph& g, LoopPool& pool, Int upper, Deadline deadl
     }
     best = std::max(best, wholeBelow(value));
     if (status != CoveringRelaxation::kOptimal) {
-      note(0);
+      trace.push_back(
+          {"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
+      noteProofRound(piece, static_cast<Int>(inModel), std::min(best, upper), upper);
       if (status != CoveringRelaxation::kOutOfTime)
         failure = "the linear solver gave up (status " + std::to_string(status) + ")";
       break;
     }
     if (best >= upper) {
-      note(0);
+      trace.push_back(
+          {"LP", piece, 0, static_cast<Int>(inModel), best, upper, secondsSince(start)});
+      noteProofRound(piece, static_cast<Int>(inModel), std::min(best, upper), upper);
       break;
     }
     const double* col = lp->columnValues();
     for (int c = 0; c < ncol; ++c) x[streamOf[c]] = std::min(1.0, std::max(0.0, col[c]));
-    const Int added = separator.separate(x, 1e-3, deadline, pool, pending, mark);
-    note(added);
-    std::vector<Int> tight;
-    for (int r = 0; r < nrow; ++r) {
-      double activity = 0;
-      for (const Int s : pool.loops()[rowLoop[r]]) activity += x[s];
-      if (y[r] > 0 || activity <= 1 + 1e-6) tight.push_back(rowLoop[r]);
-    }
-    if (slackLoops != nullptr) {
-      // Slack: the rows with slack and a price of 0, and the loops of no
-      // row that X covers with slack.
-      const std::vector<Loop>& all = pool.loops();
-      slackLoops->assign(all.size(), 0);
-      std::vector<char> isRow(all.size(), 0);
-      for (const Int r : rowLoop) isRow[r] = 1;
-      for (const Int r : rowLoop) (*slackLoops)[r] = 1;
-      for (const Int r : tight) (*slackLoops)[r] = 0;
-      for (std::size_t r = 0; r < all.size(); ++r) {
-        if (isRow[r]) continue;
-        double activity = 0;
-        for (const Int s : all[r]) activity += x[s];
-        (*slackLoops)[r] = activity > 1 + 1e-6;
-      }
-    }
-    if (pending.empty()) break;
+    const Int added = separator.separate(x, 1e-3, deadline, pool);
+    trace.push_back({"LP", piece, added, static_cast<Int>(pool.loops().size()), best, upper,
+                     secondsSince(start)});
+    noteProofRound(piece, static_cast<Int>(pool.loops().size()), std::min(best, upper), upper);
+    if (added == 0) break;
     const double v = static_cast<double>(value);
     smallGains = lastValue >= 0 && v - lastValue < 1e-4 * v ? smallGains + 1 : 0;
     lastValue = v;
     if (smallGains >= 2) break;
     if (static_cast<Int>(pool.loops().size()) > 40 * static_cast<Int>(ncol)) break;
-    // When most rows have slack, the relaxation is made again of the tight
-    // ones: the solves stay small.
-    if (nrow >= ncol && 2 * static_cast<int>(tight.size()) <= nrow) {
-      lp = coveringRelaxation(cost, failure);
-      if (lp == nullptr) break;
-      rowLoop.clear();
-      tight.insert(tight.end(), pending.begin(), pending.end());
-      pending = std::move(tight);
-    }
   }
   return best;
 }

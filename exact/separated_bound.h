@@ -18,11 +18,7 @@ namespace floseq {
 // loop is shorter than 1.  It stops when no such loop is left, when the
 // bound reaches UPPER, when two rounds in a row gain less than a ten
 // thousandth of the value, when the pool holds 40 loops per stream, or at
-// DEADLINE.  When the relaxation (exact/covering_solver.h) has at least as
-// many rows as columns and half of them or more have slack (a row price of
-// 0 and x(L) > 1), it is made again of the other rows and the new loops: a
-// loop so dropped stays in POOL and becomes a row again when it is
-// separated once more.
+// DEADLINE.
 //
 //   GRAPH    (in)     The range; streams from a block to itself are left
 //                     out (every tear set holds them).
@@ -39,11 +35,6 @@ namespace floseq {
 //   VALUES   (out)    Per stream of GRAPH: its value in the last solution
 //                     (0 for streams from a block to itself, all 0 when
 //                     nothing was solved).
-//   SLACKLOOPS (out)  nullptr, or per loop of POOL in its order (perhaps
-//                     fewer entries than POOL has loops; the rest count 0):
-//                     1 when the loop had slack under VALUES (no row of the
-//                     last relaxation solved, or one with slack and a row
-//                     price of 0) and was not separated after it.
 //
 // Returns the best lower bound proven on the weight of the tear sets of the
 // streams joining two blocks: from the solver's row prices y >= 0 (any
@@ -52,6 +43,6 @@ namespace floseq {
 // a whole number with room for rounding; 0 when nothing was proven.
 Int separatedBound(const TearGraph& graph, LoopPool& pool, Int upper, Deadline deadline, Int piece,
                    Deadline start, std::vector<ProofRound>& trace, std::string& failure,
-                   std::vector<double>& values, std::vector<char>* slackLoops = nullptr);
+                   std::vector<double>& values);
 
 }  // namespace floseq

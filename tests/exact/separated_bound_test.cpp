@@ -1,5 +1,5 @@
-// The linear bound of exact tears on ranges too large for brute force,
-// against the lightest tear set that the 0/1 program alone proves.
+// The linear bound of exact tears on ranges too large for brute force:
+// never above the lightest tear set that the 0/1 program alone proves.
 #include "exact/separated_bound.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ Deadline later(double seconds) {
 
 // BLOCKS blocks and STREAMS streams between random blocks (no stream from a
 // block to itself), weights 1..30.
-TearGraph randomRange(std::mt19937_64& rng, Int blocks, Int streams) {
+TearGraph denseGraph(std::mt19937_64& rng, Int blocks, Int streams) {
   TearGraph g;
   g.blocks = blocks;
   for (Int s = 0; s < streams; ++s) {
@@ -36,14 +36,13 @@ TearGraph randomRange(std::mt19937_64& rng, Int blocks, Int streams) {
   return g;
 }
 
-// Ranges of 16 to 24 blocks with 60 to 120 streams: their linear models
-// grow to more rows than columns, most of them slack, so the model is made
-// again of its tight rows, and loops dropped come back when separated.
+// Ranges of 16 to 20 blocks with 120 to 200 streams, where the linear bound
+// takes several rounds and stays below the optimum now and then.
 TEST(SeparatedBound, OnLargerRangesNeverExceedsTheProvenLightestSet) {
   std::mt19937_64 rng(2828);
   int reached = 0, belowUpper = 0;
   for (int round = 0; round < 20; ++round) {
-    const TearGraph g = randomRange(rng, 16 + static_cast<Int>(rng() % 5),
+    const TearGraph g = denseGraph(rng, 16 + static_cast<Int>(rng() % 5),
                                    120 + static_cast<Int>(rng() % 81));
     const TearProof exact = minimumTears(
         g, {}, later(60), ProofSettings{.packing = false, .linear = false, .reduce = false});
@@ -62,29 +61,6 @@ TEST(SeparatedBound, OnLargerRangesNeverExceedsTheProvenLightestSet) {
   }
   EXPECT_GT(reached, 0);
   EXPECT_GT(belowUpper, 0);
-}
-
-// Ranges of 60 to 100 blocks with two to three streams per block, proven
-// with the linear bound first (its slack loops stay out of the 0/1 program
-// until a solution leaves one, as happens here) and by the program alone:
-// the same lightest weight.
-TEST(MinimumTears, LeavingOutTheSlackLoopsProvesTheSameOptimum) {
-  std::mt19937_64 rng(2829);
-  for (int round = 0; round < 20; ++round) {
-    const Int blocks = 60 + static_cast<Int>(rng() % 41);
-    const TearGraph g = randomRange(rng, blocks, 2 * blocks + static_cast<Int>(rng() % blocks));
-    const TearProof alone = minimumTears(
-        g, {}, later(60), ProofSettings{.packing = false, .linear = false, .reduce = false});
-    ASSERT_TRUE(alone.optimal) << "round " << round;
-    for (const bool reduce : {false, true}) {
-      const TearProof p =
-          minimumTears(g, {}, later(60), ProofSettings{.packing = false, .reduce = reduce});
-      ASSERT_TRUE(p.failure.empty()) << p.failure;
-      ASSERT_TRUE(p.optimal) << "round " << round;
-      ASSERT_EQ(p.weight, alone.weight) << "round " << round;
-      ASSERT_TRUE(leavesNoLoop(g, p.tear));
-    }
-  }
 }
 
 }  // namespace
