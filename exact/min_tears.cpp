@@ -114,16 +114,25 @@ void components(const TearGraph& g, const Lists& l, const std::vector<char>& rem
 class Walker {
  public:
   Walker(const TearGraph& g, const Lists& l)
-      : g_(g), l_(l), parent_(g.blocks, -1), stamp_(g.blocks, 0) {}
+      : g_(g), l_(l), parent_(g.blocks, -1), stamp_(g.blocks, 0), want_(g.blocks, 0) {}
 
   // Walks from FROM through the streams not in REMOVED whose ends both lie
-  // in component COMP (COMPOF), marking every block reached.
+  // in component COMP (COMPOF), breadth first, marking every block reached,
+  // until the source of every such stream into FROM is reached (the walk
+  // goes on no further: the loops through FROM are all found then, the
+  // same as by a walk of the whole component).
   void walk(Int from, const std::vector<char>& removed, const std::vector<Int>& compOf) {
     ++now_;
+    Int wanted = 0;  // sources of streams into FROM not yet reached
+    for (Int k = l_.inFirst[from]; k < l_.inFirst[from + 1]; ++k) {
+      const Int s = l_.in[k], u = g_.source[s];
+      if (removed[s] || compOf[u] != compOf[from] || want_[u] == now_) continue;
+      want_[u] = now_, ++wanted;
+    }
     queue_.clear();
     queue_.push_back(from);
     stamp_[from] = now_, parent_[from] = -1;
-    for (std::size_t h = 0; h < queue_.size(); ++h) {
+    for (std::size_t h = 0; h < queue_.size() && wanted > 0; ++h) {
       const Int v = queue_[h];
       for (Int k = l_.outFirst[v]; k < l_.outFirst[v + 1]; ++k) {
         const Int s = l_.out[k];
@@ -131,6 +140,7 @@ class Walker {
         if (removed[s] || stamp_[w] == now_ || compOf[w] != compOf[from]) continue;
         stamp_[w] = now_, parent_[w] = s;
         queue_.push_back(w);
+        if (want_[w] == now_) --wanted;
       }
     }
   }
@@ -168,7 +178,7 @@ class Walker {
  private:
   const TearGraph& g_;
   const Lists& l_;
-  std::vector<Int> parent_, stamp_, queue_;
+  std::vector<Int> parent_, stamp_, want_, queue_;
   Int now_ = 0;
 };
 
@@ -505,9 +515,12 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
     const double* x = solve.values.empty() ? nullptr : solve.values.data();
     Int poolBound = wholeBound(solve.bound);
     if (finished && x != nullptr) poolBound = std::max(poolBound, wholeBound(solve.objective));
+    // The program always has a solution (the start): a solve that gives
+    // none was cut short by its time before it took the start in (even when
+    // it says it ended), and its bound counts only below the start's weight.
+    if (x == nullptr && forced + poolBound >= upper) poolBound = 0;
     bound = std::max(bound, forced + poolBound);
     if (x == nullptr) {
-      if (solve.ended) proof.failure = "the solver found no solution";
       note("MIP", 0);
       break;
     }
