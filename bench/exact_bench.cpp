@@ -16,7 +16,8 @@
 // summed lower bound, the gap (weight - bound) / weight, the groups proven
 // optimal, and the peak resident memory of the exact run's process.
 // --write DIR also writes each flowsheet as a floseq input file (with
-// OPTION: TEAR=EXACT TEARTIME=60) for timing the whole program.
+// OPTION: TEAR=EXACT TEARTIME=60), named SHAPE_BLOCKS_lwLOOPWEIGHT_seedSEED.txt,
+// for timing the whole program.
 //
 // --hard runs the hard networks at the default budget of 10 s (--budget:
 // another), loop weighting off: random 1000/2000 seed 1, random 2000/4000
@@ -247,9 +248,10 @@ Figures inChild(const Sheet& f, Int loopWeight, double budget) {
   return fig;
 }
 
-void writeSheet(const std::string& dir, const std::string& shape, const Sheet& f, Int lw) {
-  const std::string name =
-      dir + "/" + shape + "_" + std::to_string(f.blocks) + "_lw" + std::to_string(lw) + ".txt";
+void writeSheet(const std::string& dir, const std::string& shape, const Sheet& f, Int lw,
+                Int seed) {
+  const std::string name = dir + "/" + shape + "_" + std::to_string(f.blocks) + "_lw" +
+                           std::to_string(lw) + "_seed" + std::to_string(seed) + ".txt";
   std::FILE* out = std::fopen(name.c_str(), "w");
   if (out == nullptr) return;
   std::fprintf(out, "PARAM: * * %lld\nOPTION: TEAR=EXACT TEARTIME=60\n",
@@ -280,7 +282,7 @@ void printHead() {
 double runShape(const std::string& shape, Int n, Int lw, Int seed, Int streams, double budget,
                 const std::string& dir) {
   const Sheet f = makeShape(shape, n, seed, streams);
-  if (!dir.empty()) writeSheet(dir, shape, f, lw);
+  if (!dir.empty()) writeSheet(dir, shape, f, lw, seed);
   const Figures search = inChild(f, lw, -1);
   // With no time the exact run keeps the search's tears: their weight.
   const Figures searched = inChild(f, lw, 0);
