@@ -145,6 +145,14 @@ inline void noteProofRound(Int piece, Int loops, Int bound, Int best) {
   }
 }
 
+// A long step goes on with no new figure to note (the search for lighter
+// tear sets between the rounds of a proof, a solve): only a build whose
+// status line is drawn from the notes (the web page) does anything here, so
+// that the line's seconds move on.
+inline void noteWorking() {
+  if (Progress* p = runProgress) progressNoted(*p);
+}
+
 // The proof is over: back to the tear search whose hook made it.
 inline void noteProofEnded() {
   if (Progress* p = runProgress) {

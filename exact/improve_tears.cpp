@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "core/progress.h"
 #include "core/stop.h"
 #include "exact/stream_cut.h"
 
@@ -12,8 +13,10 @@ namespace floseq {
 
 namespace {
 
-// Whether DEADLINE has passed or the run is to stop.
+// Whether DEADLINE has passed or the run is to stop. The searches below ask
+// it at every step, so it also tells the status line that they go on.
 bool timeUp(Deadline deadline) {
+  noteWorking();
   return std::chrono::steady_clock::now() >= deadline || stopRequested();
 }
 

@@ -52,6 +52,4 @@ void progressNoted(const Progress& cell) {
 // callbacks, web/src/highs_covering.cpp), so that the status line's seconds
 // of a proof count on during a solve: the run's cell is handed on as at a
 // note (at most ten times a second).
-extern "C" EMSCRIPTEN_KEEPALIVE void pageSolverWorking() {
-  if (const floseq::Progress* p = floseq::runProgress) floseq::progressNoted(*p);
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void pageSolverWorking() { floseq::noteWorking(); }

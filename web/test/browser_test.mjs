@@ -286,6 +286,24 @@ try {
           JSON.stringify(shownHard.slice(0, 5)));
   }
 
+  // Over a longer proof the status line keeps moving, at least twice a
+  // second, also while lighter tear sets are searched for between the rounds.
+  const proofTicks = page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const el = document.getElementById("status");
+    const o = new MutationObserver(() => {
+      if (/exact tears, group/.test(el.textContent)) times.push(performance.now());
+    });
+    o.observe(el, {childList: true, characterData: true, subtree: true});
+    window.floseqPage.next().then(() => { o.disconnect(); resolve(times); });
+  }));
+  await runText(page, "OPTION: TEAR=EXACT TEARTIME=3\n" + hard);
+  const ticks = await proofTicks;
+  let pause = 0;
+  for (let i = 1; i < ticks.length; i++) pause = Math.max(pause, ticks[i] - ticks[i - 1]);
+  check(`a 3 s proof: the status line moves on (${ticks.length} redraws, longest pause ${Math.round(pause)} ms)`,
+        ticks.length > 10 && pause < 500);
+
   // Without HiGHS (its file missing from the folder) exact tears say so, as a
   // floseq whose solver library is missing, and the search's tears stand.
   const bare = path.join(work, "bare");
