@@ -105,6 +105,17 @@ std::vector<char> randomOrderTears(const TearGraph& g, std::mt19937_64& rng) {
   return tear;
 }
 
+// P, the proof of G's tears in round ROUND, found them optimal: weight and
+// bound BEST, a tear set of that weight.
+void expectProvenOptimal(const TearGraph& g, const TearProof& p, Int best, int round) {
+  ASSERT_TRUE(p.failure.empty()) << p.failure;
+  ASSERT_TRUE(p.optimal) << "round " << round;
+  ASSERT_EQ(p.weight, best) << "round " << round;
+  ASSERT_EQ(p.bound, best);
+  ASSERT_TRUE(leavesNoLoop(g, p.tear));
+  ASSERT_EQ(weightOf(g, p.tear), best);
+}
+
 TEST(MinimumTears, RandomGroupsOfUpToTwelveStreamsMatchBruteForce) {
   std::mt19937_64 rng(12);
   int solved = 0;  // graphs that needed the 0/1 program
@@ -115,12 +126,7 @@ TEST(MinimumTears, RandomGroupsOfUpToTwelveStreamsMatchBruteForce) {
     for (const bool start : {true, false}) {
       const std::vector<char> incumbent = start ? randomOrderTears(g, rng) : std::vector<char>{};
       const TearProof p = minimumTears(g, incumbent, later(30));
-      ASSERT_TRUE(p.failure.empty()) << p.failure;
-      ASSERT_TRUE(p.optimal) << "round " << round;
-      ASSERT_EQ(p.weight, best) << "round " << round;
-      ASSERT_EQ(p.bound, best);
-      ASSERT_TRUE(leavesNoLoop(g, p.tear));
-      ASSERT_EQ(weightOf(g, p.tear), best);
+      ASSERT_NO_FATAL_FAILURE(expectProvenOptimal(g, p, best, round));
       if (start) {
         ASSERT_EQ(p.lighter, weightOf(g, incumbent) > best);
       }
@@ -194,12 +200,7 @@ TEST(MinimumTears, EveryWayOfProvingMatchesBruteForce) {
       const Int best = bruteForce(g);
       const std::vector<char> incumbent = randomOrderTears(g, rng);
       const TearProof p = minimumTears(g, incumbent, later(30), how);
-      ASSERT_TRUE(p.failure.empty()) << p.failure;
-      ASSERT_TRUE(p.optimal) << "round " << round;
-      ASSERT_EQ(p.weight, best) << "round " << round;
-      ASSERT_EQ(p.bound, best);
-      ASSERT_TRUE(leavesNoLoop(g, p.tear));
-      ASSERT_EQ(weightOf(g, p.tear), best);
+      ASSERT_NO_FATAL_FAILURE(expectProvenOptimal(g, p, best, round));
       ASSERT_EQ(p.lighter, weightOf(g, incumbent) > best);
     }
   }
