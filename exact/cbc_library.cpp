@@ -9,11 +9,7 @@ namespace floseq {
 
 namespace {
 
-struct Loaded {
-  CbcLibrary functions{};
-  bool ok = false;
-  std::string why;
-};
+using Loaded = LoadedFunctions<CbcLibrary>;
 
 // The path of the library loaded as HANDLE (where the loader found it).
 std::string loadedPath(void* handle) {
@@ -56,11 +52,7 @@ Loaded load() {
 
 const CbcLibrary* cbcLibrary(std::string& why) {
   static const Loaded loaded = load();
-  if (!loaded.ok) {
-    why = loaded.why;
-    return nullptr;
-  }
-  return &loaded.functions;
+  return loaded.table(why);
 }
 
 bool solverLibraryUsable(std::string& why) { return cbcLibrary(why) != nullptr; }

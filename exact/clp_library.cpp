@@ -6,11 +6,7 @@ namespace floseq {
 
 namespace {
 
-struct Loaded {
-  ClpLibrary functions{};
-  bool ok = false;
-  std::string why;
-};
+using Loaded = LoadedFunctions<ClpLibrary>;
 
 Loaded load() {
   Loaded l;
@@ -37,11 +33,7 @@ Loaded load() {
 
 const ClpLibrary* clpLibrary(std::string& why) {
   static const Loaded loaded = load();
-  if (!loaded.ok) {
-    why = loaded.why;
-    return nullptr;
-  }
-  return &loaded.functions;
+  return loaded.table(why);
 }
 
 }  // namespace floseq

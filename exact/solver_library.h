@@ -31,4 +31,22 @@ bool findSolverFunction(void* handle, const char* name, F& slot, std::string& wh
   return slot != nullptr;
 }
 
+// A function table of the solver's library as its loader left it: FUNCTIONS
+// when OK, else WHY says what is missing.
+template <class Table>
+struct LoadedFunctions {
+  Table functions{};
+  bool ok = false;
+  std::string why;
+
+  // The table, or nullptr with WHY (out) the reason.
+  const Table* table(std::string& whyNot) const {
+    if (!ok) {
+      whyNot = why;
+      return nullptr;
+    }
+    return &functions;
+  }
+};
+
 }  // namespace floseq
