@@ -13,6 +13,7 @@
 #include "exact/loop_pool.h"
 #include "exact/separated_bound.h"
 #include "exact/tear_reduction.h"
+#include "exact/window_tears.h"
 
 namespace floseq {
 
@@ -30,6 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Pool = LoopPool;
+
+// Pieces of this many blocks and more that the linear bound leaves unproven
+// are searched by exact windows too.
+constexpr Int kWindowPieceBlocks = 300;
 
 // The streams of a graph that join two different blocks, as out- and
 // in-lists per block.
@@ -324,6 +329,17 @@ bool leavesNoLoop(const TearGraph& g, const std::vector<char>& removed) {
 TearProof minimumTears(const TearGraph& g, const std::vector<char>& incumbent, Deadline deadline,
                        const ProofSettings& settings) {
   const Deadline began = Clock::now();
+  // A quiet proof notes nothing: the run's cell is set aside meanwhile.
+  struct SetAside {
+    explicit SetAside(bool quiet) : saved(runProgress), quiet(quiet) {
+      if (quiet) runProgress = nullptr;
+    }
+    ~SetAside() {
+      if (quiet) runProgress = saved;
+    }
+    Progress* saved;
+    bool quiet;
+  } aside(settings.quiet);
   if (!settings.reduce) {
     noteProofPieces(1);
     return proveGraph(g, incumbent, deadline, settings, 1, began);
@@ -466,13 +482,24 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
   }
 
   // A search for lighter sets by exchanges from the best so far, over three
-  // quarters of the time left at most, when the bounds leave a gap.
-  if (bound < upper && Clock::now() < deadline) {
+  // quarters of the time left at most, when the bounds leave a gap.  On a
+  // large piece it has a tenth, and exact windows nine tenths of the rest:
+  // they find more there (and the 0/1 program little).
+  const bool windows = settings.windows && g.blocks >= kWindowPieceBlocks;
+  if (settings.explore && bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     std::vector<char> tear(best);
-    exploreTears(g, tear, now + (deadline - now) * 3 / 4, static_cast<std::uint64_t>(piece));
+    const Deadline ends = windows ? now + (deadline - now) / 10 : now + (deadline - now) * 3 / 4;
+    exploreTears(g, tear, ends, static_cast<std::uint64_t>(piece));
     if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
     note("SWAP", 0);
+  }
+  if (windows && bound < upper && Clock::now() < deadline) {
+    const Deadline now = Clock::now();
+    std::vector<char> tear(best);
+    improveByWindows(g, tear, now + (deadline - now) / 10 * 9, static_cast<std::uint64_t>(piece));
+    if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
+    note("WIN", 0);
   }
 
   // Cycle generation: one column per stream joining two blocks, one row per

@@ -45,7 +45,7 @@ StreamColumns streamColumns(const TearGraph& g);
 
 // One round of a proof, for the diagnostics trace.
 struct ProofRound {
-  const char* stage = "";  // "PACK", "LP", "ROUND", "SWAP" or "MIP"
+  const char* stage = "";  // "PACK", "LP", "ROUND", "SWAP", "WIN" or "MIP"
   Int piece = 0;           // the piece, from 1
   Int added = 0;           // loops added to the piece's pool by the round
   Int loops = 0;           // loops in the piece's pool after it
@@ -77,6 +77,15 @@ struct ProofSettings {
   bool linear = true;  // the linear bound with separated loops before the program
   bool reduce = true;  // the reductions and the split into pieces first
   Int threads = 1;     // threads of one solve of the 0/1 program, >= 1
+  // true: a large piece left unproven by the linear bound is searched for
+  // lighter sets by exact windows too (exact/window_tears.h).
+  bool windows = true;
+  // true: the search by exchanges has a share of the time before the 0/1
+  // program (false: the program has it all).
+  bool explore = true;
+  // true: a proof inside another (a window's): the run's progress cell is
+  // left as the outer proof noted it.
+  bool quiet = false;
 };
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -96,7 +105,12 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   most half the time left, the search by exchanges
 //                   three quarters of what is left then (it finds more
 //                   than the solver on large pieces), and each solve of
-//                   the 0/1 program half of the rest (2 s at least).
+//                   the 0/1 program half of the rest (2 s at least).  On
+//                   a piece of 300 blocks or more that the linear bound
+//                   leaves unproven (with SETTINGS.windows) the search by
+//                   exchanges takes a tenth of what the linear bound
+//                   leaves, and exact windows (exact/window_tears.h)
+//                   nine tenths of the rest.
 //
 // When the calling thread's stop cell says stop (core/stop.h; asked between
 // the steps of the packing, before every round, in the linear bound and the
@@ -106,7 +120,7 @@ using Deadline = std::chrono::steady_clock::time_point;
 //
 // The number of pieces and every round (loops in the model, bound, best
 // weight) are noted in the calling thread's progress cell (core/progress.h),
-// for a status line.
+// for a status line; a quiet proof (SETTINGS.quiet) notes nothing.
 //
 // Result: TEAR is a tear set.  When LIGHTER, TEAR is the lightest set found
 // and weighs less than INCUMBENT (proven the lightest of all when OPTIMAL);
