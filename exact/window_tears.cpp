@@ -204,7 +204,7 @@ Int improveFree(const TearGraph& g, const OutLists& out, std::vector<char>& tear
   WindowGraph w;
   buildWindow(g, out, tear, order, pos, freeOf, w);
   const Int free = static_cast<Int>(w.freeStream.size());
-  if (free == 0) return 0;
+  if (free == 0) return proven = true, 0;
   // Ties broken at random: every free weight times FREE + 1, plus 0 or 1.
   // The extras add up to less than one step of the weights, so a lightest
   // set so weighed is a lightest set.
@@ -292,6 +292,7 @@ Int improveByWindows(const TearGraph& g, std::vector<char>& tear, Deadline deadl
     const Deadline began = Clock::now();
     bool proven = false;
     gained += improveFree(g, out, tear, freeOf, std::min(deadline, began + slice), rng, proven);
+    if (proven && static_cast<Int>(window.size()) == n) break;  // TEAR is the lightest
     if (proven && Clock::now() - began < slice / 2) {
       size = std::min(n, size + std::max<Int>(1, size / 5));
     } else if (!proven) {

@@ -53,8 +53,9 @@ Int improveWindow(const TearGraph& graph, std::vector<char>& tear, const std::ve
 // SEED, which also draws the tie-breaks), proven by improveWindow within
 // 0.3 s.  Windows begin at 150 blocks and grow by a fifth after a window
 // proven in less than half its time, shrink by a fifth after one not
-// proven (40 blocks at least, all of them at most).  TEAR stays a tear set
-// and never gets heavier.  Returns the weight gained.
+// proven (40 blocks at least, all of them at most); a window of all blocks
+// proven ends the search.  TEAR stays a tear set and never gets heavier.
+// Returns the weight gained.
 Int improveByWindows(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
                      std::uint64_t seed);
 

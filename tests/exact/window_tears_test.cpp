@@ -1,0 +1,190 @@
+// Exact windows against brute force: a window's tears are the lightest of
+// all tear sets that keep every stream outside the window as it was.
+#include "exact/window_tears.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "core/progress.h"
+#include "exact/min_tears.h"
+
+namespace floseq {
+namespace {
+
+using V = std::vector<Int>;
+
+Deadline later(double seconds) {
+  return std::chrono::steady_clock::now() +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+             std::chrono::duration<double>(seconds));
+}
+
+Int weightOf(const TearGraph& g, const std::vector<char>& tear) {
+  Int w = 0;
+  for (Int s = 0; s < g.streams(); ++s) w += tear[s] ? g.weight[s] : 0;
+  return w;
+}
+
+// The weight of the lightest tear set of G (at most 8 blocks) that agrees
+// with TEAR on every stream not flagged in FREE, by trying every subset of
+// the free streams (at most 16) on bit masks.
+Int lightestAgreeing(const TearGraph& g, const std::vector<char>& tear,
+                     const std::vector<char>& free) {
+  V open;
+  for (Int s = 0; s < g.streams(); ++s) {
+    if (free[s]) open.push_back(s);
+  }
+  Int best = std::numeric_limits<Int>::max();
+  for (std::uint32_t set = 0; set < (1u << open.size()); ++set) {
+    std::vector<char> t(tear);
+    for (std::size_t k = 0; k < open.size(); ++k) t[open[k]] = (set >> k) & 1;
+    const Int w = weightOf(g, t);
+    if (w >= best) continue;
+    std::uint32_t succ[8] = {};
+    bool selfLoop = false;
+    for (Int s = 0; s < g.streams(); ++s) {
+      if (t[s]) continue;
+      if (g.source[s] == g.dest[s]) selfLoop = true;
+      succ[g.source[s]] |= 1u << g.dest[s];
+    }
+    if (selfLoop) continue;
+    // Peel blocks without successors among those left; a loop stays.
+    std::uint32_t left = (1u << g.blocks) - 1;
+    for (bool again = true; again;) {
+      again = false;
+      for (Int b = 0; b < g.blocks; ++b) {
+        if (((left >> b) & 1) && (succ[b] & left) == 0) left &= ~(1u << b), again = true;
+      }
+    }
+    if (left == 0) best = w;
+  }
+  return best;
+}
+
+// A random graph of 3..8 blocks and 6..MAXSTREAMS streams, weights 1..20, a
+// stream from a block to itself now and then.
+TearGraph randomGraph(std::mt19937_64& rng, Int maxStreams = 16) {
+  TearGraph g;
+  g.blocks = 3 + static_cast<Int>(rng() % 6);
+  const Int m = 6 + static_cast<Int>(rng() % static_cast<std::uint64_t>(maxStreams - 5));
+  for (Int s = 0; s < m; ++s) {
+    g.source.push_back(static_cast<Int>(rng() % g.blocks));
+    Int d = static_cast<Int>(rng() % g.blocks);
+    if (d == g.source.back() && rng() % 6 != 0) d = (d + 1) % g.blocks;
+    g.dest.push_back(d);
+    g.weight.push_back(1 + static_cast<Int>(rng() % 20));
+  }
+  return g;
+}
+
+// The tears of a random order of G's blocks.
+std::vector<char> randomOrderTears(const TearGraph& g, std::mt19937_64& rng) {
+  V pos(static_cast<std::size_t>(g.blocks));
+  for (Int b = 0; b < g.blocks; ++b) pos[b] = b;
+  std::shuffle(pos.begin(), pos.end(), rng);
+  std::vector<char> tear(static_cast<std::size_t>(g.streams()));
+  for (Int s = 0; s < g.streams(); ++s) tear[s] = pos[g.source[s]] >= pos[g.dest[s]];
+  return tear;
+}
+
+TEST(WindowTears, AWindowFindsTheLightestSetThatKeepsTheStreamsOutsideIt) {
+  std::mt19937_64 rng(2800);
+  Int gained = 0, partial = 0;
+  for (int round = 0; round < 600; ++round) {
+    const TearGraph g = randomGraph(rng);
+    const std::vector<char> before = randomOrderTears(g, rng);
+    // Every third window is all blocks: the lightest tear set of all.
+    V window;
+    for (Int b = 0; b < g.blocks; ++b) {
+      if (round % 3 == 0 || rng() % 3 != 0) window.push_back(b);
+    }
+    std::shuffle(window.begin(), window.end(), rng);
+    std::vector<char> inside(static_cast<std::size_t>(g.blocks), 0), free(g.streams(), 0);
+    for (const Int b : window) inside[b] = 1;
+    for (Int s = 0; s < g.streams(); ++s) free[s] = inside[g.source[s]] && inside[g.dest[s]];
+    const Int best = lightestAgreeing(g, before, free);
+    std::vector<char> tear(before);
+    bool proven = false;
+    const Int gain = improveWindow(g, tear, window, later(30), static_cast<std::uint64_t>(round),
+                                   proven);
+    ASSERT_TRUE(proven) << "round " << round;
+    ASSERT_TRUE(leavesNoLoop(g, tear)) << "round " << round;
+    ASSERT_EQ(weightOf(g, tear), best) << "round " << round;
+    ASSERT_EQ(gain, weightOf(g, before) - best);
+    for (Int s = 0; s < g.streams(); ++s) {
+      if (!free[s]) {
+        ASSERT_EQ(tear[s], before[s]) << "round " << round << " stream " << s;
+      }
+    }
+    gained += gain;
+    if (static_cast<Int>(window.size()) < g.blocks && gain > 0) ++partial;
+  }
+  EXPECT_GT(gained, 0);
+  EXPECT_GT(partial, 20);  // the windows of part of the blocks gain too
+}
+
+// A ring of 400 blocks with chords back and bypasses forward: windows of
+// part of it, which never leave a loop nor get heavier.
+TEST(WindowTears, WindowsOfALargeRangeKeepATearSetAndNeverGetHeavier) {
+  std::mt19937_64 rng(2801);
+  TearGraph g;
+  g.blocks = 400;
+  for (Int b = 0; b < g.blocks; ++b) {
+    g.source.push_back(b), g.dest.push_back((b + 1) % g.blocks);
+    g.weight.push_back(1 + static_cast<Int>(rng() % 100));
+    const Int reach = 2 + static_cast<Int>(rng() % 11);
+    g.source.push_back(b), g.dest.push_back((b + g.blocks - reach) % g.blocks);
+    g.weight.push_back(1 + static_cast<Int>(rng() % 100));
+  }
+  std::vector<char> tear = randomOrderTears(g, rng);
+  const Int before = weightOf(g, tear);
+  const Int gain = improveByWindows(g, tear, later(0.4), 7);
+  ASSERT_TRUE(leavesNoLoop(g, tear));
+  EXPECT_EQ(weightOf(g, tear), before - gain);
+  EXPECT_GT(gain, 0);
+}
+
+TEST(WindowTears, SmallRangesEndProvenLightest) {
+  std::mt19937_64 rng(2802);
+  for (int round = 0; round < 100; ++round) {
+    // Connected, as a range is: the window around any block reaches all.
+    TearGraph g = randomGraph(rng, 8);
+    for (Int b = 0; b < g.blocks; ++b) {
+      g.source.push_back(b), g.dest.push_back((b + 1) % g.blocks);
+      g.weight.push_back(1 + static_cast<Int>(rng() % 20));
+    }
+    std::vector<char> tear = randomOrderTears(g, rng);
+    const std::vector<char> all(static_cast<std::size_t>(g.streams()), 1);
+    const Int best = lightestAgreeing(g, tear, all);
+    improveByWindows(g, tear, later(30), static_cast<std::uint64_t>(round));
+    ASSERT_TRUE(leavesNoLoop(g, tear)) << "round " << round;
+    ASSERT_EQ(weightOf(g, tear), best) << "round " << round;
+  }
+}
+
+TEST(WindowTears, AQuietProofLeavesTheProgressCellAlone) {
+  std::mt19937_64 rng(2803);
+  const TearGraph g = randomGraph(rng);
+  Progress cell;
+  Progress* const saved = runProgress;
+  runProgress = &cell;
+  for (const bool quiet : {true, false}) {
+    cell.proofPieces.store(-1), cell.proofPiece.store(-1), cell.proofBest.store(-1);
+    ProofSettings how;
+    how.quiet = quiet;
+    minimumTears(g, {}, later(30), how);
+    EXPECT_EQ(runProgress, &cell);
+    EXPECT_EQ(cell.proofPieces.load() == -1, quiet);
+    EXPECT_EQ(cell.proofBest.load() == -1, quiet);
+  }
+  runProgress = saved;
+}
+
+}  // namespace
+}  // namespace floseq
