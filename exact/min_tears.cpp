@@ -483,8 +483,8 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
 
   // A search for lighter sets by exchanges from the best so far, over three
   // quarters of the time left at most, when the bounds leave a gap.  On a
-  // large piece it has a tenth, and exact windows nine tenths of the rest:
-  // they find more there (and the 0/1 program little).
+  // large piece it has a tenth, and exact windows with more exchanges nine
+  // tenths of the rest: they find more there (and the 0/1 program little).
   const bool windows = settings.windows && g.blocks >= kWindowPieceBlocks;
   if (settings.explore && bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
@@ -497,7 +497,8 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
   if (windows && bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     std::vector<char> tear(best);
-    improveByWindows(g, tear, now + (deadline - now) / 10 * 9, static_cast<std::uint64_t>(piece));
+    windowsAndExchanges(g, tear, now + (deadline - now) / 10 * 9,
+                        static_cast<std::uint64_t>(piece));
     if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
     note("WIN", 0);
   }

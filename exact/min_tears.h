@@ -109,7 +109,8 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   a piece of 300 blocks or more that the linear bound
 //                   leaves unproven (with SETTINGS.windows) the search by
 //                   exchanges takes a tenth of what the linear bound
-//                   leaves, and exact windows (exact/window_tears.h)
+//                   leaves, and exact windows taking turns with more
+//                   exchanges (windowsAndExchanges, exact/window_tears.h)
 //                   nine tenths of the rest.
 //
 // When the calling thread's stop cell says stop (core/stop.h; asked between

@@ -7,6 +7,7 @@
 
 #include "core/progress.h"
 #include "core/stop.h"
+#include "exact/improve_tears.h"
 
 namespace floseq {
 
@@ -17,6 +18,9 @@ using Word = std::uint64_t;
 
 // The time of one window's proof, in seconds.
 constexpr double kWindowSeconds = 0.3;
+
+// The time of one round of windowsAndExchanges, in seconds.
+constexpr double kRoundSeconds = 1.5;
 
 // The streams out of every block (streams from a block to itself included).
 struct OutLists {
@@ -147,8 +151,8 @@ void buildWindow(const TearGraph& g, const OutLists& out, const std::vector<char
       const Word* cb = closure.data() + static_cast<std::size_t>(t) * words;
       for (std::size_t q = 0; q < words; ++q) met[q] |= cb[q];
     }
-    std::copy(met.begin(), met.end(),
-              closure.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(local[a]) * words));
+    const std::size_t at = static_cast<std::size_t>(local[a]) * words;
+    std::copy(met.begin(), met.end(), closure.begin() + static_cast<std::ptrdiff_t>(at));
   }
   std::sort(arcs.begin(), arcs.end());
   for (const auto& [a, b] : arcs) {
@@ -298,6 +302,36 @@ Int improveByWindows(const TearGraph& g, std::vector<char>& tear, Deadline deadl
     } else if (!proven) {
       size = std::max(smallest, size - std::max<Int>(1, size / 5));
     }
+  }
+  return gained;
+}
+
+Int windowsAndExchanges(const TearGraph& g, std::vector<char>& tear, Deadline deadline,
+                        std::uint64_t seed) {
+  const auto seconds = [](double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+  };
+  const auto since = [](Deadline t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+  };
+  double windowRate = 1, exchangeRate = 1;  // weight gained per second
+  Int gained = 0;
+  for (std::uint64_t round = 1; Clock::now() < deadline && !stopRequested(); ++round) {
+    const double share = std::min(0.8, std::max(0.2, windowRate / (windowRate + exchangeRate)));
+    Deadline began = Clock::now();
+    const Int byWindows = improveByWindows(
+        g, tear, std::min(deadline, began + seconds(kRoundSeconds * share)), seed + 7919 * round);
+    const double windowSeconds = std::max(since(began), 1e-3);
+    gained += byWindows;
+    if (Clock::now() >= deadline) break;
+    began = Clock::now();
+    const Int byExchanges =
+        exploreTears(g, tear, std::min(deadline, began + seconds(kRoundSeconds * (1 - share))),
+                     seed + 7919 * round);
+    const double exchangeSeconds = std::max(since(began), 1e-3);
+    gained += byExchanges;
+    windowRate = (windowRate + (static_cast<double>(byWindows) + 0.1) / windowSeconds) / 2;
+    exchangeRate = (exchangeRate + (static_cast<double>(byExchanges) + 0.1) / exchangeSeconds) / 2;
   }
   return gained;
 }

@@ -59,4 +59,15 @@ Int improveWindow(const TearGraph& graph, std::vector<char>& tear, const std::ve
 Int improveByWindows(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
                      std::uint64_t seed);
 
+// Improves TEAR (a tear set of GRAPH, one flag per stream; in and out) until
+// DEADLINE in rounds of 1.5 s: in each, windows (improveByWindows) and then
+// exchanges (exploreTears, exact/improve_tears.h), each with a share of the
+// round in proportion to the weight it gained per second before (the
+// rounds before counting half as much each time; 0.1 added to each gain;
+// a fifth of the round at least, four fifths at most; halves to begin
+// with).  SEED, with the round's number, seeds both.  TEAR stays a tear set
+// and never gets heavier.  Returns the weight gained.
+Int windowsAndExchanges(const TearGraph& graph, std::vector<char>& tear, Deadline deadline,
+                        std::uint64_t seed);
+
 }  // namespace floseq

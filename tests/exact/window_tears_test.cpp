@@ -129,8 +129,8 @@ TEST(WindowTears, AWindowFindsTheLightestSetThatKeepsTheStreamsOutsideIt) {
   EXPECT_GT(partial, 20);  // the windows of part of the blocks gain too
 }
 
-// A ring of 400 blocks with chords back and bypasses forward: windows of
-// part of it, which never leave a loop nor get heavier.
+// A ring of 400 blocks with chords back: windows of part of it, which never
+// leave a loop nor get heavier.
 TEST(WindowTears, WindowsOfALargeRangeKeepATearSetAndNeverGetHeavier) {
   std::mt19937_64 rng(2801);
   TearGraph g;
@@ -148,6 +148,13 @@ TEST(WindowTears, WindowsOfALargeRangeKeepATearSetAndNeverGetHeavier) {
   ASSERT_TRUE(leavesNoLoop(g, tear));
   EXPECT_EQ(weightOf(g, tear), before - gain);
   EXPECT_GT(gain, 0);
+  // Taking turns with exchanges, from the tears of another order.
+  tear = randomOrderTears(g, rng);
+  const Int start = weightOf(g, tear);
+  const Int more = windowsAndExchanges(g, tear, later(0.4), 8);
+  ASSERT_TRUE(leavesNoLoop(g, tear));
+  EXPECT_EQ(weightOf(g, tear), start - more);
+  EXPECT_GT(more, 0);
 }
 
 TEST(WindowTears, SmallRangesEndProvenLightest) {
