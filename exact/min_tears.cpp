@@ -483,22 +483,27 @@ TearProof proveGraph(const TearGraph& g, const std::vector<char>& incumbent, Dea
 
   // A search for lighter sets by exchanges from the best so far, over three
   // quarters of the time left at most, when the bounds leave a gap.  On a
-  // large piece it has a tenth, and exact windows with more exchanges nine
-  // tenths of the rest: they find more there (and the 0/1 program little).
+  // large piece it has the first tenth of the time left alone, and takes
+  // turns with exact windows for the rest of the three quarters: they find
+  // more together there.
   const bool windows = settings.windows && g.blocks >= kWindowPieceBlocks;
+  Deadline searchEnds = deadline;  // set when the search begins
   if (settings.explore && bound < upper && Clock::now() < deadline) {
     const Deadline now = Clock::now();
     std::vector<char> tear(best);
-    const Deadline ends = windows ? now + (deadline - now) / 10 : now + (deadline - now) * 3 / 4;
-    exploreTears(g, tear, ends, static_cast<std::uint64_t>(piece));
+    searchEnds = now + (deadline - now) * 3 / 4;
+    exploreTears(g, tear, windows ? now + (deadline - now) / 10 : searchEnds,
+                 static_cast<std::uint64_t>(piece));
     if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
     note("SWAP", 0);
   }
   if (windows && bound < upper && Clock::now() < deadline) {
-    const Deadline now = Clock::now();
+    if (!settings.explore) {
+      const Deadline now = Clock::now();
+      searchEnds = now + (deadline - now) * 3 / 4;
+    }
     std::vector<char> tear(best);
-    windowsAndExchanges(g, tear, now + (deadline - now) / 10 * 9,
-                        static_cast<std::uint64_t>(piece));
+    windowsAndExchanges(g, tear, searchEnds, static_cast<std::uint64_t>(piece));
     if (weightOf(g, tear) < upper) best = tear, upper = weightOf(g, tear);
     note("WIN", 0);
   }

@@ -108,10 +108,10 @@ using Deadline = std::chrono::steady_clock::time_point;
 //                   the 0/1 program half of the rest (2 s at least).  On
 //                   a piece of 300 blocks or more that the linear bound
 //                   leaves unproven (with SETTINGS.windows) the search by
-//                   exchanges takes a tenth of what the linear bound
-//                   leaves, and exact windows taking turns with more
-//                   exchanges (windowsAndExchanges, exact/window_tears.h)
-//                   nine tenths of the rest.
+//                   exchanges has the first tenth of what the linear
+//                   bound leaves alone, and takes turns with exact windows
+//                   for the rest of its three quarters
+//                   (windowsAndExchanges, exact/window_tears.h).
 //
 // When the calling thread's stop cell says stop (core/stop.h; asked between
 // the steps of the packing, before every round, in the linear bound and the
