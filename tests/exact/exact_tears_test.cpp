@@ -18,17 +18,21 @@
 #include "exact/separated_bound.h"
 #include "exact/tear_reduction.h"
 #include "support/exhaustive.h"
+#include "tear_graphs.h"
 
 namespace floseq {
 namespace {
 
 using V = std::vector<Int>;
 constexpr Int kQuiet = 99;  // a channel with no file attached
+using testing::later;
+using testing::randomOrderTears;
+using testing::weightOf;
 
-Deadline later(double seconds) {
-  return std::chrono::steady_clock::now() +
-         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-             std::chrono::duration<double>(seconds));
+// Ranges of 2..6 blocks and 4..12 streams (2..8 and 4..MAXSTREAMS).
+TearGraph randomGraph(std::mt19937_64& rng) { return testing::randomGraph(rng, {2, 6, 4, 12, 4}); }
+TearGraph randomGraph(std::mt19937_64& rng, Int maxStreams) {
+  return testing::randomGraph(rng, {2, 8, 4, maxStreams, 4});
 }
 
 // The weight of the lightest tear set of G (at most 8 blocks, 20 streams):
@@ -69,40 +73,6 @@ Int bruteForce(const TearGraph& g) {
     if (left == 0) best = w;
   }
   return forced + best;
-}
-
-Int weightOf(const TearGraph& g, const std::vector<char>& tear) {
-  Int w = 0;
-  for (Int s = 0; s < g.streams(); ++s) w += tear[s] ? g.weight[s] : 0;
-  return w;
-}
-
-// A random graph of 2..MAXBLOCKS blocks and MINSTREAMS..MAXSTREAMS streams.
-TearGraph randomGraph(std::mt19937_64& rng, Int maxBlocks = 6, Int minStreams = 4,
-                      Int maxStreams = 12) {
-  TearGraph g;
-  g.blocks = 2 + static_cast<Int>(rng() % static_cast<std::uint64_t>(maxBlocks - 1));
-  const Int m = minStreams +
-                static_cast<Int>(rng() % static_cast<std::uint64_t>(maxStreams - minStreams + 1));
-  for (Int s = 0; s < m; ++s) {
-    g.source.push_back(static_cast<Int>(rng() % g.blocks));
-    // Mostly streams between two blocks, a self-loop now and then.
-    Int d = static_cast<Int>(rng() % g.blocks);
-    if (d == g.source.back() && rng() % 4 != 0) d = (d + 1) % g.blocks;
-    g.dest.push_back(d);
-    g.weight.push_back(1 + static_cast<Int>(rng() % 20));
-  }
-  return g;
-}
-
-// The tears of a random order of G's blocks: a tear set to start from.
-std::vector<char> randomOrderTears(const TearGraph& g, std::mt19937_64& rng) {
-  V pos(static_cast<std::size_t>(g.blocks));
-  for (Int b = 0; b < g.blocks; ++b) pos[b] = b;
-  std::shuffle(pos.begin(), pos.end(), rng);
-  std::vector<char> tear(static_cast<std::size_t>(g.streams()));
-  for (Int s = 0; s < g.streams(); ++s) tear[s] = pos[g.source[s]] >= pos[g.dest[s]];
-  return tear;
 }
 
 // P, the proof of G's tears in round ROUND, found them optimal: weight and
@@ -196,7 +166,7 @@ TEST(MinimumTears, EveryWayOfProvingMatchesBruteForce) {
   std::mt19937_64 rng(28);
   for (const ProofSettings& how : ways) {
     for (int round = 0; round < 300; ++round) {
-      const TearGraph g = randomGraph(rng, 8, 4, 16);
+      const TearGraph g = randomGraph(rng, 16);
       const Int best = bruteForce(g);
       const std::vector<char> incumbent = randomOrderTears(g, rng);
       const TearProof p = minimumTears(g, incumbent, later(30), how);
@@ -322,7 +292,7 @@ TEST(ExchangeSearch, ImprovesTearSetsWithoutLosingOne) {
   std::mt19937_64 rng(280);
   Int gained = 0;
   for (int round = 0; round < 2000; ++round) {
-    const TearGraph g = randomGraph(rng, 8, 4, 16);
+    const TearGraph g = randomGraph(rng, 16);
     const Int best = bruteForce(g);
     std::vector<char> tear = randomOrderTears(g, rng);
     const Int before = weightOf(g, tear);
@@ -343,7 +313,7 @@ TEST(SeparatedBound, NeverExceedsTheLightestTearSet) {
   std::mt19937_64 rng(2800);
   int reached = 0;
   for (int round = 0; round < 300; ++round) {
-    const TearGraph g = randomGraph(rng, 8, 4, 20);
+    const TearGraph g = randomGraph(rng, 20);
     Int forced = 0;
     for (Int s = 0; s < g.streams(); ++s) forced += g.source[s] == g.dest[s] ? g.weight[s] : 0;
     const Int best = bruteForce(g) - forced;

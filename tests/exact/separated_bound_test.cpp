@@ -11,15 +11,12 @@
 
 #include "exact/loop_pool.h"
 #include "exact/min_tears.h"
+#include "tear_graphs.h"
 
 namespace floseq {
 namespace {
 
-Deadline later(double seconds) {
-  return std::chrono::steady_clock::now() +
-         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-             std::chrono::duration<double>(seconds));
-}
+using testing::later;
 
 // BLOCKS blocks and STREAMS streams between random blocks (no stream from a
 // block to itself), weights 1..30.

@@ -13,22 +13,19 @@
 
 #include "core/progress.h"
 #include "exact/min_tears.h"
+#include "tear_graphs.h"
 
 namespace floseq {
 namespace {
 
 using V = std::vector<Int>;
+using testing::later;
+using testing::randomOrderTears;
+using testing::weightOf;
 
-Deadline later(double seconds) {
-  return std::chrono::steady_clock::now() +
-         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-             std::chrono::duration<double>(seconds));
-}
-
-Int weightOf(const TearGraph& g, const std::vector<char>& tear) {
-  Int w = 0;
-  for (Int s = 0; s < g.streams(); ++s) w += tear[s] ? g.weight[s] : 0;
-  return w;
+// Ranges of 3..8 blocks and 6..MAXSTREAMS streams.
+TearGraph randomGraph(std::mt19937_64& rng, Int maxStreams = 16) {
+  return testing::randomGraph(rng, {3, 8, 6, maxStreams, 6});
 }
 
 // The weight of the lightest tear set of G (at most 8 blocks) that agrees
@@ -65,32 +62,6 @@ Int lightestAgreeing(const TearGraph& g, const std::vector<char>& tear,
     if (left == 0) best = w;
   }
   return best;
-}
-
-// A random graph of 3..8 blocks and 6..MAXSTREAMS streams, weights 1..20, a
-// stream from a block to itself now and then.
-TearGraph randomGraph(std::mt19937_64& rng, Int maxStreams = 16) {
-  TearGraph g;
-  g.blocks = 3 + static_cast<Int>(rng() % 6);
-  const Int m = 6 + static_cast<Int>(rng() % static_cast<std::uint64_t>(maxStreams - 5));
-  for (Int s = 0; s < m; ++s) {
-    g.source.push_back(static_cast<Int>(rng() % g.blocks));
-    Int d = static_cast<Int>(rng() % g.blocks);
-    if (d == g.source.back() && rng() % 6 != 0) d = (d + 1) % g.blocks;
-    g.dest.push_back(d);
-    g.weight.push_back(1 + static_cast<Int>(rng() % 20));
-  }
-  return g;
-}
-
-// The tears of a random order of G's blocks.
-std::vector<char> randomOrderTears(const TearGraph& g, std::mt19937_64& rng) {
-  V pos(static_cast<std::size_t>(g.blocks));
-  for (Int b = 0; b < g.blocks; ++b) pos[b] = b;
-  std::shuffle(pos.begin(), pos.end(), rng);
-  std::vector<char> tear(static_cast<std::size_t>(g.streams()));
-  for (Int s = 0; s < g.streams(); ++s) tear[s] = pos[g.source[s]] >= pos[g.dest[s]];
-  return tear;
 }
 
 TEST(WindowTears, AWindowFindsTheLightestSetThatKeepsTheStreamsOutsideIt) {
