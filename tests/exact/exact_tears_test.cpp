@@ -62,15 +62,7 @@ Int bruteForce(const TearGraph& g) {
       }
     }
     if (w >= best) continue;
-    // Peel blocks without successors among those left; a loop stays.
-    std::uint32_t left = (1u << g.blocks) - 1;
-    for (bool again = true; again;) {
-      again = false;
-      for (Int b = 0; b < g.blocks; ++b) {
-        if (((left >> b) & 1) && (succ[b] & left) == 0) left &= ~(1u << b), again = true;
-      }
-    }
-    if (left == 0) best = w;
+    if (testing::leavesNoLoopOnMasks(succ, g.blocks)) best = w;
   }
   return forced + best;
 }

@@ -25,6 +25,20 @@ inline Int weightOf(const TearGraph& g, const std::vector<char>& tear) {
   return w;
 }
 
+// Whether the streams SUCC(b) (a mask of the blocks they run to, per block)
+// between BLOCKS blocks (at most 32) leave no loop: blocks without
+// successors among those left are peeled until none is; a loop stays.
+inline bool leavesNoLoopOnMasks(const std::uint32_t* succ, Int blocks) {
+  std::uint32_t left = blocks >= 32 ? ~0u : (1u << blocks) - 1;
+  for (bool again = true; again;) {
+    again = false;
+    for (Int b = 0; b < blocks; ++b) {
+      if (((left >> b) & 1) && (succ[b] & left) == 0) left &= ~(1u << b), again = true;
+    }
+  }
+  return left == 0;
+}
+
 // The sizes a random range is drawn from: blocks and streams each in a
 // range, and a stream drawn from a block to itself kept one time in
 // SELFLOOPONEIN (otherwise it runs to the next block).

@@ -51,15 +51,7 @@ Int lightestAgreeing(const TearGraph& g, const std::vector<char>& tear,
       succ[g.source[s]] |= 1u << g.dest[s];
     }
     if (selfLoop) continue;
-    // Peel blocks without successors among those left; a loop stays.
-    std::uint32_t left = (1u << g.blocks) - 1;
-    for (bool again = true; again;) {
-      again = false;
-      for (Int b = 0; b < g.blocks; ++b) {
-        if (((left >> b) & 1) && (succ[b] & left) == 0) left &= ~(1u << b), again = true;
-      }
-    }
-    if (left == 0) best = w;
+    if (testing::leavesNoLoopOnMasks(succ, g.blocks)) best = w;
   }
   return best;
 }
