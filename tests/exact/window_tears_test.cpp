@@ -107,14 +107,14 @@ TEST(WindowTears, WindowsOfALargeRangeKeepATearSetAndNeverGetHeavier) {
   }
   std::vector<char> tear = randomOrderTears(g, rng);
   const Int before = weightOf(g, tear);
-  const Int gain = improveByWindows(g, tear, later(0.4), 7);
+  const Int gain = improveByWindows(g, tear, later(1), 7);
   ASSERT_TRUE(leavesNoLoop(g, tear));
   EXPECT_EQ(weightOf(g, tear), before - gain);
   EXPECT_GT(gain, 0);
   // Taking turns with exchanges, from the tears of another order.
   tear = randomOrderTears(g, rng);
   const Int start = weightOf(g, tear);
-  const Int more = windowsAndExchanges(g, tear, later(0.4), 8);
+  const Int more = windowsAndExchanges(g, tear, later(1), 8);
   ASSERT_TRUE(leavesNoLoop(g, tear));
   EXPECT_EQ(weightOf(g, tear), start - more);
   EXPECT_GT(more, 0);
