@@ -39,15 +39,8 @@ std::vector<Int> namedUserTears(const RunState& st) {
 
 Options optionsOfFile(const RunState& st) {
   Options o;
-  o.init_option = st.param(kInitOption);
-  o.stream_weight = st.param(kStreamWeight);
-  o.loop_weight = st.param(kLoopWeight);
-  o.max_loop = st.param(kMaxLoop);
-  o.search = st.param(kSearch);
+  copyRunSettings(st, o);
   o.diag = st.DIAG;
-  o.exact = st.exactTears;
-  o.exact_seconds = st.tearTime > 0 ? st.tearTime : 0.0;
-  o.exact_threads = st.tearThreads;
   o.user_tears = namesOf(st, namedUserTears(st));
   if (st.tearSetMode == RunState::TearSet::force) o.forced_tears = namesOf(st, st.tearSetStreams);
   return o;

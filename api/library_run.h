@@ -36,6 +36,20 @@ void sequenceRunState(RunState& st, bool diagNames);
 // to 1..64) of ST from OPTIONS, as the keyword lines of a file would.
 void setRunOptions(RunState& st, const Options& options);
 
+// Copies the run settings of ST that Options and Settings share (the
+// PARAM: values, exact tears, their budget and threads) into RECORD.
+template <class Record>
+void copyRunSettings(const RunState& st, Record& record) {
+  record.init_option = st.param(kInitOption);
+  record.stream_weight = st.param(kStreamWeight);
+  record.loop_weight = st.param(kLoopWeight);
+  record.max_loop = st.param(kMaxLoop);
+  record.search = st.param(kSearch);
+  record.exact = st.exactTears;
+  record.exact_seconds = st.tearTime > 0 ? st.tearTime : 0.0;
+  record.exact_threads = st.tearThreads;
+}
+
 // The check of a tear set (st.tearCheck) with the names of STREAMNAME(m)
 // and BLOCKNAME(b).
 template <class StreamName, class BlockName>
@@ -131,15 +145,8 @@ void collectResult(const RunState& st, Result& r, StreamName streamName, BlockNa
   }
 
   Settings& set = r.settings;
-  set.init_option = st.param(kInitOption);
-  set.stream_weight = st.param(kStreamWeight);
-  set.loop_weight = st.param(kLoopWeight);
-  set.max_loop = st.param(kMaxLoop);
-  set.search = st.param(kSearch);
+  copyRunSettings(st, set);
   set.case_folding = st.caseFold;
-  set.exact = st.exactTears;
-  set.exact_seconds = st.tearTime > 0 ? st.tearTime : 0.0;
-  set.exact_threads = st.tearThreads;
   if (st.tearSetMode == RunState::TearSet::force) {
     for (Int m : st.tearSetStreams) set.forced_tears.emplace_back(streamName(m));
   }
