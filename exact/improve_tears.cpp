@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "core/stop.h"
 #include "exact/stream_cut.h"
+#include "exact/stream_lists.h"
 
 namespace floseq {
 
@@ -58,21 +59,6 @@ bool calculationOrder(const TearGraph& g, const std::vector<char>& tear, std::ve
 
 // Walks of exploreTears at most.
 constexpr int kExchangeWalks = 8;
-
-// The streams at every block, both ways (streams from a block to itself
-// included).
-struct NearStreams {
-  explicit NearStreams(const TearGraph& g) {
-    const Int n = g.blocks, m = g.streams();
-    first.assign(static_cast<std::size_t>(n + 1), 0);
-    for (Int s = 0; s < m; ++s) ++first[g.source[s] + 1], ++first[g.dest[s] + 1];
-    for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
-    streams.resize(static_cast<std::size_t>(first[n]));
-    std::vector<Int> fill(first.begin(), first.end() - 1);
-    for (Int s = 0; s < m; ++s) streams[fill[g.source[s]]++] = s, streams[fill[g.dest[s]]++] = s;
-  }
-  std::vector<Int> first, streams;  // FIRST has blocks+1 entries
-};
 
 // Exchanges as improveWith makes them, but only of the torn streams at the
 // blocks within two streams of SEEDS (blocks, in; emptied), heaviest first;

@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "core/stop.h"
 #include "exact/improve_tears.h"
+#include "exact/stream_lists.h"
 
 namespace floseq {
 
@@ -22,24 +23,10 @@ constexpr double kWindowSeconds = 0.3;
 // The time of one round of windowsAndExchanges, in seconds.
 constexpr double kRoundSeconds = 1.5;
 
-// The streams out of every block (streams from a block to itself included).
-struct OutLists {
-  explicit OutLists(const TearGraph& g) {
-    const Int n = g.blocks, m = g.streams();
-    first.assign(static_cast<std::size_t>(n + 1), 0);
-    for (Int s = 0; s < m; ++s) ++first[g.source[s] + 1];
-    for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
-    streams.resize(static_cast<std::size_t>(first[n]));
-    std::vector<Int> fill(first.begin(), first.end() - 1);
-    for (Int s = 0; s < m; ++s) streams[fill[g.source[s]]++] = s;
-  }
-  std::vector<Int> first, streams;  // FIRST has blocks+1 entries
-};
-
 // A calculation order that TEAR leaves: POS(b) is the place of block b, every
 // stream not torn running to a later place.  Returns false when TEAR leaves
 // a loop.
-bool placesOf(const TearGraph& g, const OutLists& out, const std::vector<char>& tear,
+bool placesOf(const TearGraph& g, const OutStreams& out, const std::vector<char>& tear,
               std::vector<Int>& order, std::vector<Int>& pos) {
   const Int n = g.blocks;
   std::vector<Int> need(static_cast<std::size_t>(n), 0);
@@ -77,7 +64,7 @@ struct WindowGraph {
 // stream when a path of streams not torn and not free runs from a to b
 // (through blocks outside the window, or none), unless a path of heavy
 // streams joins them already.
-void buildWindow(const TearGraph& g, const OutLists& out, const std::vector<char>& tear,
+void buildWindow(const TearGraph& g, const OutStreams& out, const std::vector<char>& tear,
                  const std::vector<Int>& order, const std::vector<Int>& pos,
                  const std::vector<char>& free, WindowGraph& w) {
   const Int n = g.blocks;
@@ -164,16 +151,15 @@ void buildWindow(const TearGraph& g, const OutLists& out, const std::vector<char
 
 // The blocks nearest to CENTER, streams taken both ways, breadth first: SIZE
 // of them at most, into WINDOW.
-void ballAround(const TearGraph& g, const std::vector<Int>& nearFirst,
-                const std::vector<Int>& near, Int center, Int size, std::vector<char>& seen,
-                std::vector<Int>& window) {
+void ballAround(const TearGraph& g, const NearStreams& near, Int center, Int size,
+                std::vector<char>& seen, std::vector<Int>& window) {
   window.clear();
   window.push_back(center);
   seen[center] = 1;
   for (std::size_t h = 0; h < window.size() && static_cast<Int>(window.size()) < size; ++h) {
     const Int v = window[h];
-    for (Int e = nearFirst[v]; e < nearFirst[v + 1]; ++e) {
-      const Int s = near[e];
+    for (Int e = near.first[v]; e < near.first[v + 1]; ++e) {
+      const Int s = near.streams[e];
       const Int other = g.source[s] == v ? g.dest[s] : g.source[s];
       if (seen[other]) continue;
       seen[other] = 1;
@@ -199,7 +185,7 @@ ProofSettings windowProof() {
 constexpr Int kExactWeights = Int{1} << 50;
 
 // improveWindow over the streams flagged in FREEOF (OUT made for G).
-Int improveFree(const TearGraph& g, const OutLists& out, std::vector<char>& tear,
+Int improveFree(const TearGraph& g, const OutStreams& out, std::vector<char>& tear,
                 const std::vector<char>& freeOf, Deadline deadline, std::mt19937_64& rng,
                 bool& proven) {
   proven = false;
@@ -250,7 +236,7 @@ Int improveFree(const TearGraph& g, const OutLists& out, std::vector<char>& tear
 
 Int improveWindow(const TearGraph& g, std::vector<char>& tear, const std::vector<Int>& window,
                   Deadline deadline, std::uint64_t seed, bool& proven) {
-  const OutLists out(g);
+  const OutStreams out(g);
   std::vector<char> inside(static_cast<std::size_t>(g.blocks), 0);
   for (const Int b : window) inside[b] = 1;
   std::vector<char> freeOf(static_cast<std::size_t>(g.streams()), 0);
@@ -263,15 +249,8 @@ Int improveByWindows(const TearGraph& g, std::vector<char>& tear, Deadline deadl
                      std::uint64_t seed) {
   const Int n = g.blocks, m = g.streams();
   if (n < 2) return 0;
-  const OutLists out(g);
-  std::vector<Int> nearFirst(static_cast<std::size_t>(n + 1), 0), near;
-  for (Int s = 0; s < m; ++s) ++nearFirst[g.source[s] + 1], ++nearFirst[g.dest[s] + 1];
-  for (Int b = 0; b < n; ++b) nearFirst[b + 1] += nearFirst[b];
-  near.resize(static_cast<std::size_t>(nearFirst[n]));
-  {
-    std::vector<Int> fill(nearFirst.begin(), nearFirst.end() - 1);
-    for (Int s = 0; s < m; ++s) near[fill[g.source[s]]++] = s, near[fill[g.dest[s]]++] = s;
-  }
+  const OutStreams out(g);
+  const NearStreams near(g);
   std::mt19937_64 rng(seed);
   const Int smallest = std::min<Int>(40, n);
   Int size = std::min<Int>(150, n);
@@ -289,7 +268,7 @@ Int improveByWindows(const TearGraph& g, std::vector<char>& tear, Deadline deadl
     }
     if (torn.empty()) break;
     const Int s = torn[rng() % torn.size()];
-    ballAround(g, nearFirst, near, rng() % 2 ? g.source[s] : g.dest[s], size, seen, window);
+    ballAround(g, near, rng() % 2 ? g.source[s] : g.dest[s], size, seen, window);
     for (const Int b : window) inside[b] = 1;
     for (Int t = 0; t < m; ++t) freeOf[t] = inside[g.source[t]] && inside[g.dest[t]];
     for (const Int b : window) inside[b] = 0;
