@@ -21,42 +21,6 @@ bool timeUp(Deadline deadline) {
   return std::chrono::steady_clock::now() >= deadline || stopRequested();
 }
 
-// The calculation order that TEAR (a tear set of G) leaves: the blocks
-// taken as the streams not torn allow, lowest number first among those
-// ready.  POS(b) is the place of block b.  Returns false (POS undefined)
-// when TEAR leaves a loop.
-bool calculationOrder(const TearGraph& g, const std::vector<char>& tear, std::vector<Int>& order,
-                      std::vector<Int>& pos) {
-  const Int n = g.blocks, m = g.streams();
-  std::vector<Int> need(static_cast<std::size_t>(n), 0), first(static_cast<std::size_t>(n + 1), 0);
-  std::vector<Int> next(static_cast<std::size_t>(m));
-  for (Int s = 0; s < m; ++s) {
-    if (!tear[s]) ++need[g.dest[s]], ++first[g.source[s] + 1];
-  }
-  for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
-  std::vector<Int> fill(first.begin(), first.end() - 1);
-  for (Int s = 0; s < m; ++s) {
-    if (!tear[s]) next[fill[g.source[s]]++] = g.dest[s];
-  }
-  std::vector<Int> ready;
-  for (Int b = n - 1; b >= 0; --b) {
-    if (need[b] == 0) ready.push_back(b);
-  }
-  order.clear();
-  while (!ready.empty()) {
-    const Int b = ready.back();
-    ready.pop_back();
-    order.push_back(b);
-    for (Int k = first[b]; k < first[b + 1]; ++k) {
-      if (--need[next[k]] == 0) ready.push_back(next[k]);
-    }
-  }
-  if (static_cast<Int>(order.size()) != n) return false;
-  pos.resize(static_cast<std::size_t>(n));
-  for (Int i = 0; i < n; ++i) pos[order[i]] = i;
-  return true;
-}
-
 // Walks of exploreTears at most.
 constexpr int kExchangeWalks = 8;
 
@@ -195,6 +159,38 @@ Int moveBlocks(const TearGraph& g, std::vector<char>& tear, Deadline deadline) {
 }
 
 }  // namespace
+
+bool calculationOrder(const TearGraph& g, const std::vector<char>& tear, std::vector<Int>& order,
+                      std::vector<Int>& pos) {
+  const Int n = g.blocks, m = g.streams();
+  std::vector<Int> need(static_cast<std::size_t>(n), 0), first(static_cast<std::size_t>(n + 1), 0);
+  std::vector<Int> next(static_cast<std::size_t>(m));
+  for (Int s = 0; s < m; ++s) {
+    if (!tear[s]) ++need[g.dest[s]], ++first[g.source[s] + 1];
+  }
+  for (Int b = 0; b < n; ++b) first[b + 1] += first[b];
+  std::vector<Int> fill(first.begin(), first.end() - 1);
+  for (Int s = 0; s < m; ++s) {
+    if (!tear[s]) next[fill[g.source[s]]++] = g.dest[s];
+  }
+  std::vector<Int> ready;
+  for (Int b = n - 1; b >= 0; --b) {
+    if (need[b] == 0) ready.push_back(b);
+  }
+  order.clear();
+  while (!ready.empty()) {
+    const Int b = ready.back();
+    ready.pop_back();
+    order.push_back(b);
+    for (Int k = first[b]; k < first[b + 1]; ++k) {
+      if (--need[next[k]] == 0) ready.push_back(next[k]);
+    }
+  }
+  if (static_cast<Int>(order.size()) != n) return false;
+  pos.resize(static_cast<std::size_t>(n));
+  for (Int i = 0; i < n; ++i) pos[order[i]] = i;
+  return true;
+}
 
 Int improveTears(const TearGraph& g, std::vector<char>& tear, Deadline deadline) {
   StreamCut finder(g);

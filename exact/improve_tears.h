@@ -12,6 +12,16 @@
 
 namespace floseq {
 
+// The calculation order that TEAR leaves in GRAPH: the blocks taken as the
+// streams not torn allow, lowest number first among those ready.
+//   GRAPH (in)  The range.
+//   TEAR  (in)  One flag per stream.
+//   ORDER (out) The blocks in that order.
+//   POS   (out) The place of every block in ORDER.
+// Returns false (ORDER and POS undefined) when TEAR leaves a loop.
+bool calculationOrder(const TearGraph& graph, const std::vector<char>& tear,
+                      std::vector<Int>& order, std::vector<Int>& pos);
+
 // Improves TEAR, a tear set of GRAPH (one flag per stream; in and out), by
 // exchanges until none gains or DEADLINE passes: torn streams are tried
 // heaviest first, pass after pass; then by moves of single blocks in the

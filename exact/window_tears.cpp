@@ -23,33 +23,6 @@ constexpr double kWindowSeconds = 0.3;
 // The time of one round of windowsAndExchanges, in seconds.
 constexpr double kRoundSeconds = 1.5;
 
-// A calculation order that TEAR leaves: POS(b) is the place of block b, every
-// stream not torn running to a later place.  Returns false when TEAR leaves
-// a loop.
-bool placesOf(const TearGraph& g, const OutStreams& out, const std::vector<char>& tear,
-              std::vector<Int>& order, std::vector<Int>& pos) {
-  const Int n = g.blocks;
-  std::vector<Int> need(static_cast<std::size_t>(n), 0);
-  for (Int s = 0; s < g.streams(); ++s) {
-    if (!tear[s]) ++need[g.dest[s]];
-  }
-  order.clear();
-  for (Int b = 0; b < n; ++b) {
-    if (need[b] == 0) order.push_back(b);
-  }
-  for (std::size_t h = 0; h < order.size(); ++h) {
-    const Int v = order[h];
-    for (Int k = out.first[v]; k < out.first[v + 1]; ++k) {
-      const Int s = out.streams[k];
-      if (!tear[s] && --need[g.dest[s]] == 0) order.push_back(g.dest[s]);
-    }
-  }
-  if (static_cast<Int>(order.size()) != n) return false;
-  pos.resize(static_cast<std::size_t>(n));
-  for (Int i = 0; i < n; ++i) pos[order[i]] = i;
-  return true;
-}
-
 // The graph of a window: its free streams first, in the range's order, then
 // the streams too heavy to tear.
 struct WindowGraph {
@@ -190,7 +163,7 @@ Int improveFree(const TearGraph& g, const OutStreams& out, std::vector<char>& te
                 bool& proven) {
   proven = false;
   std::vector<Int> order, pos;
-  if (!placesOf(g, out, tear, order, pos)) return 0;  // not a tear set
+  if (!calculationOrder(g, tear, order, pos)) return 0;  // not a tear set
   WindowGraph w;
   buildWindow(g, out, tear, order, pos, freeOf, w);
   const Int free = static_cast<Int>(w.freeStream.size());
